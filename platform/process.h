@@ -1,0 +1,18 @@
+// Hand-over: the running program is replaced by another one in the current
+// directory, with the same environment. No shell is involved.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Starts ./file (a bare file name, looked up in the current directory) in
+// place of the running process with argv as its argument list (argv[0]
+// included). The rest of a key script is handed on. Returns only on
+// failure, with the errno value.
+int replace_process(const char* file, const std::vector<std::string>& argv);
+
+// Tests put a recorder in place of the real process start. The hook's
+// return value is what replace_process returns.
+using exec_hook = std::function<int(const char* file, const std::vector<std::string>& argv)>;
+void set_exec_hook(exec_hook hook);  // an empty hook restores the real start

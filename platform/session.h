@@ -1,0 +1,27 @@
+// Start-up of the platform: which display backend shows the pages and where
+// the keys come from.
+//
+//   KEYMARCH_VIDEO=headless  no window; without a key script the program
+//                            ends at its first wait for a key.
+//   KEYMARCH_KEYS=FILE       keys, pauses and snapshots from a key script;
+//   KEYMARCH_KEYS_POS=N      set by a hand-over: the next program goes on
+//                            with token N of the same script.
+#pragma once
+
+#include <string>
+
+// Opens the display and the key script named by the environment. Returns 0,
+// or 2 after one line on standard error (no window, unreadable or bad key
+// script); no graphics have started then.
+int platform_open(const char* window_title);
+
+// For in-process tests: headless, keys from script_text (same language as a
+// key script file), and a virtual clock, so pauses and wait: tokens take no
+// real time. Returns false with a message in *error on a bad script.
+bool platform_open_test(const char* script_text, std::string* error = nullptr);
+
+// Closes the display; safe to call twice.
+void platform_close();
+
+// Milliseconds on the platform clock (virtual in tests).
+long long platform_now_ms();
