@@ -79,3 +79,7 @@ void putimage(int left, int top, const void* bitmap, int op);
 // Read access to a page's pixels (kScreenWidth * kScreenHeight colour
 // numbers, row after row), for the display backends, snapshots and tests.
 const uint8_t* graph_page_pixels(int page);
+
+// Called after every setvisualpage, so the display can show the switch at
+// once; the graphics layer itself knows nothing of displays.
+void set_visual_page_hook(void (*hook)());
