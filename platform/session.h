@@ -8,6 +8,7 @@
 //                            with token N of the same script.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Opens the display and the key script named by the environment. Returns 0,
@@ -25,3 +26,7 @@ void platform_close();
 
 // Milliseconds on the platform clock (virtual in tests).
 long long platform_now_ms();
+
+// For tests: called at the start of every pause with its length, so a test
+// can look at the picture the pause holds (a pressed key, an animation phase).
+void set_pause_observer(std::function<void(unsigned milliseconds)> observer);
