@@ -1,0 +1,117 @@
+// Keyboard finger-zone preview of the colour program.
+//
+// A draw paints a 70 x 70 box in the background colour with a thick blue
+// border, one key seen slightly from above (sides, then top, then the black
+// corner lines) and the legend of the selected keyboard row. The box of the
+// last draw is kept in a static table, so an erase paints exactly that box in
+// the screen's cyan whatever arguments it is given.
+#include <cstdint>
+
+#include "huepad/huepad.h"
+#include "platform/graphics.h"
+
+namespace {
+
+// Box of the most recent draw; all zero until the first one.
+int16_t rect[10] = {};
+
+struct key_legend {
+  const char* top;     // legend on the white strip at the top of the box
+  const char* letter;  // double-size character on the key top
+  const char* second;  // legend on a second white strip at the bottom
+};
+
+// Indexed by menu_line 1..12; rows 10 and 11 show the bare key.
+const key_legend legends[13] = {
+    {nullptr, nullptr, nullptr},       // menu_line 0: not a keyboard row
+    {"1,Q,A,Z", "A", nullptr},         // left little finger
+    {"2,W,S,X", "S", nullptr},         // left ring finger
+    {"3,E,D,C", "D", nullptr},         // left middle finger
+    {"4,R,F,V", "F", "5,T,G,B"},       // left index finger
+    {"7,U,J,M", "J", "6,Y,H,N"},       // right index finger
+    {"8,I,K ,", "K", nullptr},         // right middle finger
+    {"9,O,L,.", "L", nullptr},         // right ring finger
+    {"0,P,;,/", ";", "P,[,],'"},       // right little finger
+    {"\x18,\x1B,`", "\x18", nullptr},  // additional keys: arrow up, arrow left, grave
+    {nullptr, nullptr, nullptr},       // space bar
+    {nullptr, nullptr, nullptr},       // key sides
+    {nullptr, "A", nullptr},           // key symbol
+};
+
+void fill(int colour, int point_count, const int16_t* points) {
+  setcolor(colour);
+  setfillstyle(SOLID_FILL, colour);
+  fillpoly(point_count, points);
+}
+
+}  // namespace
+
+int adjkey(char flag_display, char flag_side, int menu_line, int lin, int clr_key, int clr_side,
+           int clr_sym, int clr_back) {
+  if (flag_display == '2') {
+    fill(3, 5, rect);
+    setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+    drawpoly(5, rect);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    fillpoly(5, rect);
+    return 0;
+  }
+
+  const int x0 = flag_side == 'L' ? 20 : 550;  // box's left edge
+  const int kx0 = x0 + 21;                     // key top's left and right edges
+  const int kx1 = kx0 + 28;
+  auto s = [](int v) { return static_cast<int16_t>(v); };
+
+  const int16_t box[10] = {s(x0),       s(lin - 5), s(x0 + 70),  s(lin - 5), s(x0 + 70),
+                           s(lin + 65), s(x0),      s(lin + 65), s(x0),      s(lin - 5)};
+  for (int i = 0; i < 10; ++i) rect[i] = box[i];
+  const int16_t recti[10] = {s(kx0),      s(lin + 15), s(kx0),      s(lin + 40), s(kx1),
+                             s(lin + 40), s(kx1),      s(lin + 15), s(kx0),      s(lin + 15)};
+  const int16_t recte[18] = {s(kx0),      s(lin + 15), s(kx0),      s(lin + 40), s(kx1),
+                             s(lin + 40), s(kx1),      s(lin + 15), s(kx1 + 5),  s(lin + 20),
+                             s(kx1 + 5),  s(lin + 45), s(kx0 - 5),  s(lin + 45), s(kx0 - 5),
+                             s(lin + 20), s(kx0),      s(lin + 15)};
+  const int16_t rectn[10] = {s(x0 + 6),  s(lin - 1), s(x0 + 62), s(lin - 1), s(x0 + 62),
+                             s(lin + 7), s(x0 + 6),  s(lin + 7), s(x0 + 6),  s(lin - 1)};
+  const int16_t rectb[10] = {s(x0 + 6),   s(lin + 52), s(x0 + 62),  s(lin + 52), s(x0 + 62),
+                             s(lin + 60), s(x0 + 6),   s(lin + 60), s(x0 + 6),   s(lin + 52)};
+
+  fill(clr_back, 5, rect);
+  setcolor(1);
+  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+  drawpoly(5, rect);
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+
+  fill(clr_side, 9, recte);
+  setcolor(0);
+  drawpoly(9, recte);
+  fill(clr_key, 5, recti);
+  setcolor(0);
+  drawpoly(5, recti);
+  line(kx0, lin + 15, kx0 - 5, lin + 20);
+  line(kx1, lin + 15, kx1 + 5, lin + 20);
+  line(kx1, lin + 40, kx1 + 5, lin + 45);
+  line(kx0, lin + 40, kx0 - 5, lin + 45);
+
+  if (menu_line < 10) fill(15, 5, rectn);
+  setcolor(clr_sym);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+
+  if (menu_line >= 1 && menu_line <= 12) {
+    const key_legend& legend = legends[menu_line];
+    if (legend.top != nullptr) outtextxy(x0 + 6, lin, legend.top);
+    if (legend.letter != nullptr) {
+      settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
+      outtextxy(kx0 + 7, lin + 20, legend.letter);
+    }
+    if (legend.second != nullptr) {
+      fill(15, 5, rectb);
+      setcolor(clr_sym);
+      settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+      outtextxy(x0 + 6, lin + 53, legend.second);
+      settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
+    }
+  }
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  return 0;
+}
