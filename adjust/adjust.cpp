@@ -1,0 +1,312 @@
+// The options program's screen ("Settings Menu") and its key loop.
+//
+// Start-up loads adjust.par into `rec`, builds the menu frame on the hidden
+// page 1 and copies it to page 0, which stays shown for the whole run. Each
+// key is then read as one code (a typed character or the scan code after a
+// zero byte, not told apart): F1 opens help, F2 saves, F3..F6 hand over to
+// the next program, Y/N set the selected option on page 0, and the arrows
+// move the selector bar, whose two changed rows are composed on page 1 and
+// copied over as strips. After every key the preview rules erase the
+// preview of the row left and draw the one of the current row.
+
+#include "adjust/adjust.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/clock.h"
+#include "kit/handover.h"
+#include "kit/hands.h"
+#include "kit/help.h"
+#include "kit/menubar.h"
+#include "kit/notice.h"
+#include "kit/record.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr int kRows = 12;
+
+// Row texts, 26 visible characters each; row r edits flag_adj[r].
+const char menu[kRows][30] = {
+    "Keyboard:                 ", "   Display keystroke      ", "   Blinking for keys      ",
+    "   Keyboard is colored    ", "Hands:                    ", "   Display character      ",
+    "   Use color for fingers  ", "Display clock             ", "Sound/Tone:               ",
+    "   After each pressing    ", "   If something wrong     ", "   If time is over        ",
+};
+
+constexpr int kScreenColour = 3;
+constexpr int kBoxColour = 4;
+constexpr int kStripColour = 14;
+constexpr int kBarColour = 15;
+
+// Fixed x positions inside the menu box (left edge 120).
+constexpr int kTextX = 128;
+constexpr int kBulletX = 142;
+constexpr int kChoiceX = 362;
+constexpr int kDefaultX = 464;
+
+constexpr int kFirstRowY = 85;
+constexpr int kStripLeft = 121;
+constexpr int kStripRight = 519;
+
+constexpr char kBullet[] = "\x07";
+constexpr char kArrowDown[] = "\x1f";
+constexpr char kArrowUp[] = "\x1e";
+
+int text_y(int row) {
+  return kFirstRowY + 10 * row;
+}
+bool is_header(int row) {
+  return row == 0 || row == 4 || row == 8;
+}
+
+void fill(int points, const int16_t* shape, int colour) {
+  setcolor(colour);
+  setfillstyle(SOLID_FILL, colour);
+  fillpoly(points, shape);
+}
+
+// A closed rectangle in the order top-left, top-right, bottom-right,
+// bottom-left, top-left.
+void box(int16_t* out, int left, int top, int right, int bottom) {
+  const int16_t points[10] = {int16_t(left),  int16_t(top),    int16_t(right), int16_t(top),
+                              int16_t(right), int16_t(bottom), int16_t(left),  int16_t(bottom),
+                              int16_t(left),  int16_t(top)};
+  for (int k = 0; k < 10; ++k) out[k] = points[k];
+}
+
+// Bullet, default value, choice value and text of option row `row` at text
+// y `y`, in `colour`; header rows get their text only.
+void draw_row(int row, int y, char flag, int colour) {
+  setcolor(colour);
+  if (!is_header(row)) {
+    if (row != 7) outtextxy(kBulletX, y, kBullet);
+    outtextxy(kDefaultX, y, row == 2 ? "No" : "Yes");
+    outtextxy(kChoiceX, y, flag == 'Y' ? "Yes" : "No");
+  }
+  outtextxy(kTextX, y, menu[row]);
+}
+
+}  // namespace
+
+int adjust_main(int argc, char** argv) {
+  int16_t rect[10], rect1[10], rectn[10];
+  box(rect, 0, 0, 639, 349);
+  box(rect1, 120, 70, 520, 218);
+  box(rectn, 121, 94, 519, 102);
+  int16_t rectr1[6] = {101, 94, 112, 98, 101, 102};
+
+  int driver = VGA;
+  int mode = VGAMED;
+  registerbgidriver(&egavga_driver);
+  registerbgifont(&triplex_font);
+  initgraph(&driver, &mode, "");
+
+  const command_line cmd = read_adjust_args(argc, argv);
+
+  // The frame, strips and corner squares follow from the menu box.
+  const int left = rect1[0], top = rect1[1], right = rect1[2], bottom = rect1[5];
+  int16_t rectm[10], rectu[10], rectd[10], rectv[10], rectb[10];
+  box(rectm, left - 7, top - 4, right + 7, bottom + 4);
+  box(rectu, left, top, right, top + 10);
+  box(rectd, left, bottom - 10, right, bottom);
+  box(rectv, right - 11, top, right, top + 10);
+  box(rectb, right - 11, bottom - 10, right, bottom);
+  int16_t rectz[8] = {int16_t(left + 242), 0, int16_t(left + 266), 0,
+                      int16_t(left + 266), 0, int16_t(left + 242), 0};
+
+  fill(5, rect, kScreenColour);
+
+  adjust_rec rec;
+  if (!load_record(kParamFile, &rec)) {
+    setcolor(0);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    outtextxy(140, 60, "Can't open input file 'adjust.par'");
+    getch();
+    closegraph();
+    return 1;
+  }
+
+  // The menu frame, composed on the hidden page.
+  setactivepage(1);
+  fill(5, rectm, 7);
+  fill(5, rect1, kBoxColour);
+  fill(5, rectu, kStripColour);
+  fill(5, rectd, kStripColour);
+  setcolor(0);
+  line(120, 80, 520, 80);
+  line(120, 208, 520, 208);
+  outtextxy(128, 72, "Options");
+  outtextxy(338, 72, "Your choice   Default");
+  outtextxy(128, 210, "Enter [ / ] to change selected item");
+  // Red Y and N into the blanks between the brackets above.
+  setcolor(kBoxColour);
+  outtextxy(128, 210, "       Y N");
+  fill(5, rectv, 0);
+  fill(5, rectb, 0);
+  setcolor(15);
+  outtextxy(512, 71, kArrowDown);
+  outtextxy(512, 210, kArrowUp);
+  setcolor(0);
+  drawpoly(5, rect1);
+  drawpoly(5, rectm);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  for (int r = 0; r < kRows; ++r) {
+    if (r == 1) fill(5, rectn, kBarColour);
+    draw_row(r, text_y(r), rec.flag_adj[r], r == 1 ? 0 : kStripColour);
+  }
+
+  std::vector<uint8_t> buf(imagesize(113, 66, 527, 222));
+  std::vector<uint8_t> buf1(imagesize(113, 66, 527, 74));
+  std::vector<uint8_t> buf2(imagesize(113, 66, 527, 74));
+  getimage(113, 66, 527, 222, buf.data());
+
+  setactivepage(0);
+  setcolor(0);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
+  outtextxy(208, 45, "Settings Menu");
+  menua('1', 0);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  putimage(113, 66, buf.data(), COPY_PUT);
+  fill(3, rectr1, kBoxColour);
+
+  // The previews take their colours from the record at the moment of the
+  // call; the Yes/No flags by pointer.
+  auto key_preview = [&rec](char flag_display, char option, int lin) {
+    adjblink(flag_display, option, &rec.flag_adj[option - '0'], lin, rec.clr[1], rec.clr[11],
+             rec.clr[12], rec.clr[18]);
+  };
+  auto hands_preview = [&rec](char flag_display, int lin, const char* ptr_yes_no) {
+    adjhanda(flag_display, lin, rec.clr[17], rec.clr[18], rec.clr[3], rec.clr[4], rec.clr[12],
+             &rec.flag_adj[5], &rec.flag_adj[6], ptr_yes_no);
+  };
+  auto clock_preview = [&rec](char flag_display, int lin) {
+    adjclock(flag_display, lin, rec.clr[14], rec.clr[15], rec.clr[16], rec.clr[18],
+             &rec.flag_adj[7]);
+  };
+
+  int i = 1;   // current row
+  int j = 95;  // its text y
+  int l = 0;   // row left at the last move; 0 before the first move
+  key_preview('1', '1', j);
+
+  bool notice_shown = false;
+  // One key code: the typed byte, or the scan code after a zero byte.
+  // Whatever the key, a save-failure notice goes away.
+  auto read_key = [&notice_shown]() {
+    int code = getch();
+    if (code == 0) code = getch();
+    if (notice_shown && code != KEY_QUIT) {
+      clear_notice();
+      settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+      notice_shown = false;
+    }
+    return code;
+  };
+  // Ends the run without a hand-over: the window was closed or the key
+  // script is used up. The buffers go with the vectors.
+  auto quit = []() {
+    closegraph();
+    return 0;
+  };
+
+  for (;;) {
+    int code = read_key();
+    if (code == KEY_QUIT) return quit();
+    while (code == SCAN_F1) {
+      menua('0', 0);
+      help2();
+      settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+      code = read_key();
+      if (code == KEY_QUIT) return quit();
+    }
+    const unsigned char key = static_cast<unsigned char>(code);
+
+    if (key >= SCAN_F2 && key <= SCAN_F6) {
+      const int k = key - SCAN_F1;
+      menua('0', k);
+      if (k == 1) {
+        std::string error;
+        if (!save_record(kParamFile, rec, &error)) {
+          show_notice("Can't write 'adjust.par'");
+          settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+          notice_shown = true;
+        }
+      } else {
+        closegraph();
+        std::vector<uint8_t>().swap(buf);
+        std::vector<uint8_t>().swap(buf1);
+        std::vector<uint8_t>().swap(buf2);
+        // Returns only when the next program could not be started; the
+        // reason is already on standard error.
+        start_handover("adjust", adjust_handover(cmd, key));
+        return 1;
+      }
+    }
+
+    if (key == 'Y' || key == 'y' || key == 'N' || key == 'n') {
+      const bool yes = key == 'Y' || key == 'y';
+      rectz[1] = rectz[3] = rectn[1];
+      rectz[5] = rectz[7] = rectn[5];
+      fill(4, rectz, kBarColour);
+      setcolor(0);
+      outtextxy(kChoiceX, j, yes ? "Yes" : "No ");
+      rec.flag_adj[i] = yes ? 'Y' : 'N';
+    }
+
+    // Rows 0, 4 and 8 are headers: the bar jumps over them.
+    int step = 0;
+    if (key == SCAN_DOWN && i < 11) {
+      l = i;
+      step = (i == 3 || i == 7) ? 20 : 10;
+      i += step / 10;
+    }
+    if (key == SCAN_UP && i > 1) {
+      l = i;
+      step = (i == 5 || i == 9) ? -20 : -10;
+      i += step / 10;
+    }
+
+    if (step != 0) {
+      // Both rows are composed on page 1 and copied to page 0 as strips.
+      setactivepage(1);
+      fill(5, rectn, kBoxColour);
+      draw_row(l, j, rec.flag_adj[l], kStripColour);
+      const int y1 = rectn[1];
+      getimage(kStripLeft, y1, kStripRight, y1 + 8, buf1.data());
+      for (int k = 1; k < 10; k += 2) rectn[k] = int16_t(rectn[k] + step);
+      for (int k = 1; k < 6; k += 2) rectr1[k] = int16_t(rectr1[k] + step);
+      j += step;
+      const int y3 = -step;
+      fill(5, rectn, kBarColour);
+      draw_row(i, j, rec.flag_adj[i], 0);
+      const int y2 = rectn[1];
+      getimage(kStripLeft, y2, kStripRight, y2 + 8, buf2.data());
+      setactivepage(0);
+      putimage(kStripLeft, y1, buf1.data(), COPY_PUT);
+      putimage(kStripLeft, y2, buf2.data(), COPY_PUT);
+      // The pointer moves with the bar; its old place is painted over.
+      fill(3, rectr1, kBoxColour);
+      int16_t rectr2[6];
+      for (int k = 0; k < 6; ++k) rectr2[k] = int16_t(rectr1[k] + (k % 2 ? y3 : 0));
+      fill(3, rectr2, kScreenColour);
+    }
+
+    // Erase what the row left showed, then draw the current row's preview.
+    // `l` keeps its value, so a key that does not move the bar repeats the
+    // erase and redraws the preview with the current values.
+    if (l == 1) key_preview('2', '1', j);
+    if (l == 2 || l == 3 || i == 2) key_preview('2', '2', j);
+    if (l == 5 || l == 6 || i == 7) hands_preview('2', j, &rec.flag_adj[5]);
+    if (l == 7 || i == 6) clock_preview('2', j);
+    if (i == 1) key_preview('1', '1', j);
+    if (i == 2) key_preview('1', '2', j);
+    if (i == 5) hands_preview('1', j, &rec.flag_adj[5]);
+    // Row 6 shows the same hands as row 5, at the same place.
+    if (i == 6) hands_preview('1', j - 10, &rec.flag_adj[6]);
+    if (i == 7) clock_preview('1', j);
+  }
+}
