@@ -1,0 +1,114 @@
+// Command line and hand-over.
+//
+// The start-up values are copied into fixed fields, cut to their limits.
+// A hand-over is a program name and an argument list built from those
+// values by the tables of each program; the list ends at its first empty
+// argument, so missing values never leave gaps in what the next program
+// reads.
+#include "kit/handover.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/keyboard.h"
+#include "platform/process.h"
+
+namespace {
+
+// Copies at most size - 1 characters of arg (absent: empty) into field.
+template <std::size_t N>
+void copy_arg(char (&field)[N], int argc, char** argv, int index) {
+  std::memset(field, 0, N);
+  if (index >= argc || argv[index] == nullptr) return;
+  const char* src = argv[index];
+  for (std::size_t i = 0; i + 1 < N && src[i] != '\0'; ++i) field[i] = src[i];
+}
+
+command_line read_common(int argc, char** argv) {
+  command_line cmd;
+  if (argc > 1 && argv[1] != nullptr) cmd.prog_id = argv[1][0];
+  copy_arg(cmd.user_name, argc, argv, 2);
+  return cmd;
+}
+
+void read_codes(command_line* cmd, int argc, char** argv) {
+  copy_arg(cmd->menu1, argc, argv, 3);
+  copy_arg(cmd->menu2, argc, argv, 4);
+  copy_arg(cmd->menu3, argc, argv, 5);
+  copy_arg(cmd->menu4, argc, argv, 6);
+}
+
+handover make(const char* program, std::initializer_list<std::string> args) {
+  handover h;
+  h.program = program;
+  h.argv.push_back(" ");
+  for (const std::string& a : args) {
+    if (a.empty()) break;
+    h.argv.push_back(a);
+  }
+  return h;
+}
+
+}  // namespace
+
+command_line read_adjust_args(int argc, char** argv) {
+  command_line cmd = read_common(argc, argv);
+  if (cmd.prog_id != 'M') read_codes(&cmd, argc, argv);
+  return cmd;
+}
+
+command_line read_huepad_args(int argc, char** argv) {
+  command_line cmd = read_common(argc, argv);
+  read_codes(&cmd, argc, argv);
+  return cmd;
+}
+
+handover adjust_handover(const command_line& cmd, int scan_code) {
+  const std::string u = cmd.user_name;
+  const std::string c1 = cmd.menu1, c2 = cmd.menu2, c3 = cmd.menu3, c4 = cmd.menu4;
+  const bool mode_m = cmd.prog_id == 'M';
+  switch (scan_code) {
+    case SCAN_F3:
+      if (mode_m) return make("adjust.exe", {"M", u});
+      return make("adjust.exe", {"M", u, c1, c2, c3, c4});
+    case SCAN_F4:
+      if (mode_m) return make("huepad.exe", {"M", u});
+      return make("huepad.exe", {"S", u, c1, c2, c3, c4});
+    case SCAN_F5:
+      if (mode_m || cmd.prog_id == 'S') return make("menu.exe", {"A", u});
+      return make("menu.exe", {"A", u, c1, c2, c3});
+    case SCAN_F6:
+      if (mode_m) return make("menu.exe", {"A", u});
+      if (cmd.prog_id == 'S') return make("screen.exe", {c1, c2, c3, c4, u});
+      return make("menu.exe", {"A", u, c1, c2, c3});
+  }
+  assert(!"adjust hands over on F3..F6 only");
+  return handover{};
+}
+
+handover huepad_handover(const command_line& cmd, int scan_code) {
+  const std::string m(cmd.prog_id != 0 ? 1 : 0, cmd.prog_id);
+  const std::string u = cmd.user_name;
+  const std::string c1 = cmd.menu1, c2 = cmd.menu2, c3 = cmd.menu3, c4 = cmd.menu4;
+  switch (scan_code) {
+    case SCAN_F3:
+      return make("huepad.exe", {m, u, c1, c2, c3, c4});
+    case SCAN_F4:
+      return make("menu.exe", {"A", u, c1, c2, c3});
+    case SCAN_F5:
+      if (cmd.prog_id == 'S') return make("screen.exe", {c1, c2, c3, c4, u});
+      return make("menu.exe", {"A", u, c1, c2, c3});
+  }
+  assert(!"huepad hands over on F3..F5 only");
+  return handover{};
+}
+
+int start_handover(const char* prefix, const handover& h) {
+  assert(h.program != nullptr && !h.argv.empty());
+  int err = replace_process(h.program, h.argv);
+  if (err != 0)
+    std::fprintf(stderr, "%s: can't start '%s': %s\n", prefix, h.program, std::strerror(err));
+  return err;
+}
