@@ -1,0 +1,46 @@
+// One-line notice in the strip above the function-key bar: black text on a
+// light-red band as wide as the text plus a small margin, centred, on the
+// cyan screen background.
+#include "kit/notice.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "platform/graphics.h"
+
+namespace {
+
+constexpr int kTop = 322;
+constexpr int kBottom = 329;
+constexpr int kMargin = 4;
+constexpr int kCharWidth = 8;
+constexpr std::size_t kMaxChars = (kScreenWidth - 2 * kMargin) / kCharWidth;
+
+void fill_strip(int left, int right, int colour) {
+  const int16_t band[8] = {
+      static_cast<int16_t>(left),  kTop,    static_cast<int16_t>(right), kTop,
+      static_cast<int16_t>(right), kBottom, static_cast<int16_t>(left),  kBottom};
+  setcolor(colour);
+  setfillstyle(SOLID_FILL, colour);
+  fillpoly(4, band);
+}
+
+}  // namespace
+
+void show_notice(const char* text) {
+  clear_notice();
+  std::string shown(text, std::min(std::strlen(text), kMaxChars));
+  if (shown.empty()) return;
+  const int width = static_cast<int>(shown.size()) * kCharWidth;
+  const int left = (kScreenWidth - width) / 2;
+  fill_strip(left - kMargin, left + width - 1 + kMargin, 12);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  setcolor(0);
+  outtextxy(left, kTop, shown.c_str());
+}
+
+void clear_notice() {
+  fill_strip(0, kScreenWidth - 1, 3);
+}
