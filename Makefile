@@ -48,5 +48,11 @@ fuzz: deps
 	ASAN_OPTIONS=detect_leaks=0 cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The Settings Menu in a window on ./demo (made from the build; a saved
+# demo/adjust.par is kept). Without a display it says how to run headless.
+run: build
+	tools/make_demo.sh $(BUILD) demo
+	tools/run_demo.sh demo
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz demo
