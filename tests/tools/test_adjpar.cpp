@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/adjpar/adjpar.h"
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+using strings = std::vector<std::string>;
+
+// The default record's 54 bytes, written out by hand so that a fault in the
+// shared codec cannot hide here.
+bytes default_record_bytes() {
+  bytes b = {0, 'Y', 'N', 'Y', 0, 'Y', 'Y', 'Y', 0, 'Y', 'Y', 'Y', 0, 0};
+  const int colours[20] = {0, 5, 2, 9, 12, 11, 9, 2, 5, 7, 7, 14, 0, 0, 14, 12, 6, 6, 3, 0};
+  for (int c : colours) {
+    b.push_back(static_cast<uint8_t>(c & 0xFF));
+    b.push_back(static_cast<uint8_t>((c >> 8) & 0xFF));
+  }
+  return b;
+}
+
+// Record bytes with some flags and colours changed.
+struct change {
+  bool colour;
+  int index;
+  int value;
+};
+bytes record_with(std::initializer_list<change> changes) {
+  bytes b = default_record_bytes();
+  for (const change& c : changes) {
+    if (c.colour) {
+      b[14 + 2 * c.index] = static_cast<uint8_t>(c.value & 0xFF);
+      b[15 + 2 * c.index] = static_cast<uint8_t>((c.value >> 8) & 0xFF);
+    } else {
+      b[c.index] = static_cast<uint8_t>(c.value);
+    }
+  }
+  return b;
+}
+
+// As the programs store record bytes: 0x0D before every 0x0A.
+bytes stored(const bytes& record) {
+  bytes out;
+  for (uint8_t b : record) {
+    if (b == 0x0A) out.push_back(0x0D);
+    out.push_back(b);
+  }
+  return out;
+}
+
+bytes operator+(bytes a, const bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+bytes first(std::size_t count) {
+  bytes b = default_record_bytes();
+  b.resize(count);
+  return b;
+}
+
+strings lines_of(const std::string& text) {
+  strings lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The line with runs of blanks made single and the ends trimmed, so the
+// checks do not depend on column widths.
+std::string squeezed(const std::string& line) {
+  std::string out;
+  for (char c : line) {
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += c;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// Each test works in a folder of its own, also its current folder, so that
+// the default file name lands there.
+class AdjparTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/adjpar_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    old_cwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_cwd_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  void write(const std::string& name, const bytes& data) {
+    std::ofstream out(dir_ / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
+  }
+  bytes read(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  int run(const strings& args) {
+    out_.clear();
+    err_.clear();
+    return adjpar_run(args, &out_, &err_);
+  }
+
+  std::filesystem::path dir_, old_cwd_;
+  std::string out_, err_;
+};
+
+struct check_case {
+  const char* what;
+  bytes file;
+  strings findings;  // check's lines after "adjust.par: "
+};
+
+TEST_F(AdjparTest, CheckReportsWhatIsOffAndSucceedsOnlyWhenNothingIs) {
+  const std::string ignored = "; the programs ignore them and the next save drops them";
+  const std::string defaults = "; the programs use default values for the rest";
+  const check_case cases[] = {
+      {"default record", stored(default_record_bytes()), {}},
+      {"colour 10 stored as 0D 0A", stored(record_with({{true, 1, 10}})), {}},
+      {"colour 10 stored as a bare 0A", record_with({{true, 1, 10}}), {}},
+      {"colour 13 (a lone 0D)", stored(record_with({{true, 18, 13}})), {}},
+      {"odd bytes in the fields no menu edits",
+       stored(record_with({{false, 0, 'x'},
+                           {false, 4, 0xFF},
+                           {false, 8, 'y'},
+                           {false, 12, 'Y'},
+                           {false, 13, 1},
+                           {true, 0, 999},
+                           {true, 13, -5},
+                           {true, 19, 300}})),
+       {}},
+      {"empty file", {}, {"short file: it yields 0 of the record's 54 bytes" + defaults}},
+      {"short file", first(30), {"short file: it yields 30 of the record's 54 bytes" + defaults}},
+      {"0x1A ends the data early",
+       first(20) + bytes{0x1A} + bytes(40, 'Y'),
+       {"short file: it yields 20 of the record's 54 bytes (a byte 0x1A at offset 20 ends the "
+        "data)" +
+        defaults}},
+      {"a short file's missing fields are not checked again",
+       bytes{0, 'Y', 'q'},
+       {"short file: it yields 3 of the record's 54 bytes" + defaults,
+        "offset 2, Keyboard: Blinking for keys: byte 0x71 is neither Y nor N (the programs show "
+        "No)"}},
+      {"bytes past the record",
+       stored(default_record_bytes()) + bytes{'a', 'b', 'c'},
+       {"3 bytes past the record, from offset 54" + ignored}},
+      {"a DOS end-of-file mark after the record",
+       stored(default_record_bytes()) + bytes{0x1A},
+       {"1 byte past the record, from offset 54" + ignored}},
+      {"past a record whose last byte is stored as 0D 0A",
+       stored(record_with({{true, 19, 0x0A00}})) + bytes{'a', 'b'},
+       {"2 bytes past the record, from offset 55" + ignored}},
+      {"flags other than Y and N on option rows",
+       stored(record_with({{false, 2, 0}, {false, 9, 'y'}, {false, 11, 'n'}})),
+       {"offset 2, Keyboard: Blinking for keys: byte 0x00 is neither Y nor N (the programs show "
+        "No)",
+        "offset 9, Sound/Tone: After each pressing: byte 0x79 is neither Y nor N (the programs "
+        "show No)",
+        "offset 11, Sound/Tone: If time is over: byte 0x6E is neither Y nor N (the programs show "
+        "No)"}},
+      {"colours outside 0 to 15 on colour rows",
+       stored(record_with({{true, 1, -1}, {true, 12, 16}, {true, 18, 0x0A0A}})),
+       {"offset 16, KEYBOARD: Left hand/Little finger: -1 is not a colour 0 to 15",
+        "offset 38, KEYBOARD: Key Symbol: 16 is not a colour 0 to 15",
+        "offset 50, Background: 2570 is not a colour 0 to 15"}},
+  };
+  for (const check_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("adjust.par", c.file);
+    int status = run({"check"});
+    if (c.findings.empty()) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(out_, "adjust.par: no problems found\n");
+    } else {
+      EXPECT_EQ(status, 1);
+      strings expected;
+      for (const std::string& finding : c.findings) expected.push_back("adjust.par: " + finding);
+      EXPECT_EQ(lines_of(out_), expected);
+    }
+    EXPECT_EQ(err_, "");
+  }
+}
+
+TEST_F(AdjparTest, FileProblemsAndUsageErrorsGetAMessageAndTheirStatus) {
+  std::filesystem::create_directory(dir_ / "folder");
+  write("other.par", stored(default_record_bytes()));
+  struct {
+    strings args;
+    int status;
+    std::string message;  // the start of the first line on standard error
+  } cases[] = {
+      {{"check"}, 1, "adjpar: cannot open adjust.par: No such file or directory"},
+      {{"show", "missing.par"}, 1, "adjpar: cannot open missing.par: No such file or directory"},
+      {{"check", "folder"}, 1, "adjpar: cannot read folder: Is a directory"},
+      {{"new", "no/such/folder/adjust.par"}, 1, "adjpar: cannot create no/such/folder/adjust.par"},
+      {{}, 2, "adjpar: no command"},
+      {{"frobnicate"}, 2, "adjpar: unknown command 'frobnicate'"},
+      {{"show", "a.par", "b.par"}, 2, "adjpar: more than one file"},
+      {{"check", "--force"}, 2, "adjpar: unknown option '--force'"},
+      {{"new", "-x"}, 2, "adjpar: unknown option '-x'"},
+      {{"show", ""}, 2, "adjpar: empty file name"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& arg : c.args) line += " '" + arg + "'";
+    SCOPED_TRACE("adjpar" + line);
+    EXPECT_EQ(run(c.args), c.status);
+    EXPECT_EQ(out_, "");
+    EXPECT_EQ(err_.rfind(c.message, 0), 0u) << err_;
+    if (c.status == 2) {
+      EXPECT_NE(err_.find("\nusage: adjpar new [--force] [FILE]"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(run({"check", "other.par"}), 0);
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_EQ(out_.rfind("usage: adjpar", 0), 0u);
+}
+
+TEST_F(AdjparTest, NewWritesTheDefaultsAndReplacesAFileOnlyWithForce) {
+  EXPECT_EQ(run({"new"}), 0) << err_;
+  EXPECT_EQ(read("adjust.par"), stored(default_record_bytes()));
+  EXPECT_EQ(out_, "wrote adjust.par with the default settings\n");
+
+  bytes mine = stored(record_with({{true, 1, 10}, {false, 2, 'Y'}}));
+  write("adjust.par", mine);
+  EXPECT_EQ(run({"new"}), 1);
+  EXPECT_EQ(err_,
+            "adjpar: adjust.par already exists; 'adjpar new --force adjust.par' replaces it\n");
+  EXPECT_EQ(read("adjust.par"), mine);
+
+  EXPECT_EQ(run({"new", "--force"}), 0) << err_;
+  EXPECT_EQ(read("adjust.par"), stored(default_record_bytes()));
+
+  // A file named on the command line, --force on either side of it.
+  write("other.par", mine);
+  EXPECT_EQ(run({"new", "other.par"}), 1);
+  EXPECT_EQ(read("other.par"), mine);
+  EXPECT_EQ(run({"new", "other.par", "--force"}), 0) << err_;
+  EXPECT_EQ(read("other.par"), stored(default_record_bytes()));
+  EXPECT_EQ(run({"new", "fresh.par"}), 0) << err_;
+  EXPECT_EQ(read("fresh.par"), stored(default_record_bytes()));
+}
+
+TEST_F(AdjparTest, ShowListsEveryFieldByItsMenuTextWithItsValue) {
+  write("adjust.par", stored(record_with({{false, 2, 0},
+                                          {false, 6, 'N'},
+                                          {false, 12, 'Y'},
+                                          {true, 4, 10},
+                                          {true, 15, 13},
+                                          {true, 19, 300}})));
+  ASSERT_EQ(run({"show"}), 0) << err_;
+  strings lines = lines_of(out_);
+  for (std::string& line : lines) line = squeezed(line);
+  const char* const expected[] = {
+      "adjust.par: 55 bytes on disk, 54 of the record's 54",
+      "Settings Menu options",
+      "0 flag_adj[0] unused (header \"Keyboard:\") 0x00",
+      "1 flag_adj[1] Keyboard: Display keystroke Yes",
+      "2 flag_adj[2] Keyboard: Blinking for keys No (byte 0x00)",
+      "6 flag_adj[6] Hands: Use color for fingers No",
+      "7 flag_adj[7] Display clock Yes",
+      "12 flag_adj[12] unused 0x59 'Y'",
+      "Paintbrush Menu colours",
+      "14 clr[0] unused (header \"KEYBOARD:\") 0 black",
+      "16 clr[1] KEYBOARD: Left hand/Little finger 5 magenta",
+      "22 clr[4] KEYBOARD: left hand/Index finger 10 light green",
+      "40 clr[13] unused (header \"CLOCK:\") 0 black",
+      "44 clr[15] CLOCK: Glass 13 light magenta",
+      "50 clr[18] Background 3 cyan",
+      "52 clr[19] unused 300 (not a colour 0 to 15)",
+  };
+  for (const char* line : expected)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "no line: " << line;
+  // Every one of the 34 fields once, after the three heading lines.
+  EXPECT_EQ(lines.size(), 3u + 34u);
+}
+
+TEST_F(AdjparTest, ShowMarksTheFieldsAShortFileLacks) {
+  write("adjust.par", first(15));  // the flags and half of clr[0]
+  ASSERT_EQ(run({"show"}), 0) << err_;
+  strings lines = lines_of(out_);
+  for (std::string& line : lines) line = squeezed(line);
+  EXPECT_EQ(lines[0], "adjust.par: 15 bytes on disk, 15 of the record's 54");
+  auto has = [&](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  EXPECT_TRUE(has("13 flag_adj[13] unused 0x00"));
+  EXPECT_TRUE(has("14 clr[0] unused (header \"KEYBOARD:\") 0 black (not in the file: default)"));
+  EXPECT_TRUE(has("50 clr[18] Background 3 cyan (not in the file: default)"));
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// The file image is read whole (it is tiny; anything over a size limit is
+// refused), decoded with decode_record, and then either listed field by
+// field or checked rule by rule. Writing a new file goes through
+// encode_record, or save_record when an existing file is to be replaced.
+#include "tools/adjpar/adjpar.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "kit/record.h"
+
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+const char kUsage[] = "usage: adjpar new [--force] [FILE] | show [FILE] | check [FILE]\n";
+
+const char* const kColourNames[16] = {"black",     "blue",          "green",       "cyan",
+                                      "red",       "magenta",       "brown",       "light grey",
+                                      "dark grey", "light blue",    "light green", "light cyan",
+                                      "light red", "light magenta", "yellow",      "white"};
+
+// A field of the record: its menu text, or for a field no menu edits the
+// header whose place it holds (nullptr when there is none).
+struct field {
+  bool colour;  // clr[index], else flag_adj[index]
+  int index;
+  bool used;
+  const char* text;
+};
+
+const field kFields[] = {
+    {false, 0, false, "Keyboard:"},
+    {false, 1, true, "Keyboard: Display keystroke"},
+    {false, 2, true, "Keyboard: Blinking for keys"},
+    {false, 3, true, "Keyboard: Keyboard is colored"},
+    {false, 4, false, "Hands:"},
+    {false, 5, true, "Hands: Display character"},
+    {false, 6, true, "Hands: Use color for fingers"},
+    {false, 7, true, "Display clock"},
+    {false, 8, false, "Sound/Tone:"},
+    {false, 9, true, "Sound/Tone: After each pressing"},
+    {false, 10, true, "Sound/Tone: If something wrong"},
+    {false, 11, true, "Sound/Tone: If time is over"},
+    {false, 12, false, nullptr},
+    {false, 13, false, nullptr},
+    {true, 0, false, "KEYBOARD:"},
+    {true, 1, true, "KEYBOARD: Left hand/Little finger"},
+    {true, 2, true, "KEYBOARD: Left hand/Ring finger"},
+    {true, 3, true, "KEYBOARD: Left hand/Middle finger"},
+    {true, 4, true, "KEYBOARD: left hand/Index finger"},
+    {true, 5, true, "KEYBOARD: Right hand/Index finger"},
+    {true, 6, true, "KEYBOARD: Right hand/Middle finger"},
+    {true, 7, true, "KEYBOARD: Right hand/Ring finger"},
+    {true, 8, true, "KEYBOARD: Right hand/Little finger"},
+    {true, 9, true, "KEYBOARD: Additional Keys"},
+    {true, 10, true, "KEYBOARD: Space Bar"},
+    {true, 11, true, "KEYBOARD: Key Sides"},
+    {true, 12, true, "KEYBOARD: Key Symbol"},
+    {true, 13, false, "CLOCK:"},
+    {true, 14, true, "CLOCK: Sand"},
+    {true, 15, true, "CLOCK: Glass"},
+    {true, 16, true, "CLOCK: Base and Top"},
+    {true, 17, true, "Hands"},
+    {true, 18, true, "Background"},
+    {true, 19, false, nullptr},
+};
+
+std::size_t offset_of(const field& f) {
+  return f.colour ? kFlagCount + 2 * static_cast<std::size_t>(f.index)
+                  : static_cast<std::size_t>(f.index);
+}
+std::size_t width_of(const field& f) {
+  return f.colour ? 2 : 1;
+}
+
+std::string name_of(const field& f) {
+  return std::string(f.colour ? "clr[" : "flag_adj[") + std::to_string(f.index) + "]";
+}
+
+std::string text_of(const field& f) {
+  if (f.used) return f.text;
+  if (f.text == nullptr) return "unused";
+  return std::string("unused (header \"") + f.text + "\")";
+}
+
+std::string hex_byte(unsigned byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", byte & 0xFF);
+  return text;
+}
+
+std::string flag_value(const field& f, char value) {
+  unsigned byte = static_cast<unsigned char>(value);
+  if (!f.used) {
+    std::string text = hex_byte(byte);
+    if (byte >= 32 && byte < 127) text += std::string(" '") + value + "'";
+    return text;
+  }
+  if (value == 'Y') return "Yes";
+  if (value == 'N') return "No";
+  return "No (byte " + hex_byte(byte) + ")";
+}
+
+std::string colour_value(int value) {
+  if (value >= 0 && value <= 15) return std::to_string(value) + " " + kColourNames[value];
+  return std::to_string(value) + " (not a colour 0 to 15)";
+}
+
+std::string value_of(const field& f, const adjust_rec& rec) {
+  return f.colour ? colour_value(rec.clr[f.index]) : flag_value(f, rec.flag_adj[f.index]);
+}
+
+// The number of file bytes the record's 54 bytes take; only meaningful when
+// the file yields the whole record.
+std::size_t record_extent(const uint8_t* data, std::size_t size) {
+  std::size_t low = kRecordBytes, high = size;  // decoding [0, high) yields 54 bytes
+  while (low < high) {
+    std::size_t mid = low + (high - low) / 2;
+    if (decode_record(data, mid).data_bytes == kRecordBytes) {
+      high = mid;
+    } else {
+      low = mid + 1;
+    }
+  }
+  // A prefix that ends inside a 0x0D 0x0A pair reads the 0x0D as data.
+  if (high > 0 && high < size && data[high - 1] == 0x0D && data[high] == 0x0A) ++high;
+  return high;
+}
+
+struct read_result {
+  bool ok = false;
+  std::vector<uint8_t> bytes;
+  std::string error;
+};
+
+read_result read_file(const std::string& path) {
+  read_result result;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    result.error = "cannot open " + path + ": " + std::strerror(errno);
+    return result;
+  }
+  uint8_t chunk[4096];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.error = "cannot read " + path + ": " + std::strerror(errno);
+      close(fd);
+      return result;
+    }
+    if (n == 0) break;
+    result.bytes.insert(result.bytes.end(), chunk, chunk + n);
+    if (result.bytes.size() > kMaxFileBytes) {
+      result.error =
+          path + " is larger than " + std::to_string(kMaxFileBytes) + " bytes: not a settings file";
+      close(fd);
+      return result;
+    }
+  }
+  close(fd);
+  result.ok = true;
+  return result;
+}
+
+// Writes the default record to a file that must not exist yet.
+bool create_new(const std::string& path, std::string* error) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) {
+      *error = path + " already exists; 'adjpar new --force " + path + "' replaces it";
+    } else {
+      *error = "cannot create " + path + ": " + std::strerror(errno);
+    }
+    return false;
+  }
+  std::vector<uint8_t> bytes = encode_record(default_record());
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  int err = done < bytes.size() ? errno : 0;
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (done < bytes.size() || err != 0) {
+    *error = "cannot write " + path + ": " + std::strerror(err != 0 ? err : EIO);
+    unlink(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+int usage_error(const std::string& message, std::string* err) {
+  *err += "adjpar: " + message + "\n" + kUsage;
+  return 2;
+}
+
+}  // namespace
+
+std::vector<std::string> check_findings(const uint8_t* data, std::size_t size) {
+  std::vector<std::string> findings;
+  decoded_record decoded = decode_record(data, size);
+  std::size_t got = decoded.data_bytes;
+
+  if (got < kRecordBytes) {
+    std::string line = "short file: it yields " + std::to_string(got) + " of the record's " +
+                       std::to_string(kRecordBytes) + " bytes";
+    const void* eof = size > 0 ? std::memchr(data, 0x1A, size) : nullptr;
+    if (eof != nullptr) {
+      std::size_t at = static_cast<std::size_t>(static_cast<const uint8_t*>(eof) - data);
+      line += " (a byte 0x1A at offset " + std::to_string(at) + " ends the data)";
+    }
+    findings.push_back(line + "; the programs use default values for the rest");
+  } else {
+    std::size_t extent = record_extent(data, size);
+    if (extent < size) {
+      std::size_t extra = size - extent;
+      findings.push_back(std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +
+                         " past the record, from offset " + std::to_string(extent) +
+                         "; the programs ignore them and the next save drops them");
+    }
+  }
+
+  for (const field& f : kFields) {
+    if (!f.used || offset_of(f) + width_of(f) > got) continue;
+    std::string where = "offset " + std::to_string(offset_of(f)) + ", " + f.text + ": ";
+    if (f.colour) {
+      int value = decoded.rec.clr[f.index];
+      if (value < 0 || value > 15)
+        findings.push_back(where + std::to_string(value) + " is not a colour 0 to 15");
+    } else {
+      char value = decoded.rec.flag_adj[f.index];
+      if (value != 'Y' && value != 'N')
+        findings.push_back(where + "byte " + hex_byte(static_cast<unsigned char>(value)) +
+                           " is neither Y nor N (the programs show No)");
+    }
+  }
+  return findings;
+}
+
+std::string show_text(const std::string& path, const uint8_t* data, std::size_t size) {
+  decoded_record decoded = decode_record(data, size);
+  std::string out = path + ": " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
+                    " on disk, " + std::to_string(decoded.data_bytes) + " of the record's " +
+                    std::to_string(kRecordBytes) + "\n";
+  bool colours = false;
+  out += "Settings Menu options\n";
+  for (const field& f : kFields) {
+    if (f.colour && !colours) {
+      out += "Paintbrush Menu colours\n";
+      colours = true;
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "  %2zu  %-12s %-40s %s", offset_of(f), name_of(f).c_str(),
+                  text_of(f).c_str(), value_of(f, decoded.rec).c_str());
+    out += line;
+    if (offset_of(f) + width_of(f) > decoded.data_bytes) out += "  (not in the file: default)";
+    out += "\n";
+  }
+  return out;
+}
+
+int adjpar_run(const std::vector<std::string>& args, std::string* out, std::string* err) {
+  if (args.empty()) return usage_error("no command", err);
+  const std::string& command = args[0];
+  if (command == "-h" || command == "--help" || command == "help") {
+    *out += kUsage;
+    *out +=
+        "  new    write a settings file of the default values (--force replaces one)\n"
+        "  show   list every field by its menu text, with its value\n"
+        "  check  report what is off; exit status 0 only when nothing is\n"
+        "FILE defaults to adjust.par.\n";
+    return 0;
+  }
+  if (command != "new" && command != "show" && command != "check")
+    return usage_error("unknown command '" + command + "'", err);
+
+  bool force = false;
+  std::string path;
+  bool have_path = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (command == "new" && arg == "--force") {
+      force = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usage_error("unknown option '" + arg + "'", err);
+    } else if (have_path) {
+      return usage_error("more than one file", err);
+    } else {
+      path = arg;
+      have_path = true;
+    }
+  }
+  if (!have_path) path = kParamFile;
+  if (path.empty()) return usage_error("empty file name", err);
+
+  if (command == "new") {
+    std::string error;
+    bool ok =
+        force ? save_record(path.c_str(), default_record(), &error) : create_new(path, &error);
+    if (!ok) {
+      *err += "adjpar: " + error + "\n";
+      return 1;
+    }
+    *out += "wrote " + path + " with the default settings\n";
+    return 0;
+  }
+
+  read_result file = read_file(path);
+  if (!file.ok) {
+    *err += "adjpar: " + file.error + "\n";
+    return 1;
+  }
+  if (command == "show") {
+    *out += show_text(path, file.bytes.data(), file.bytes.size());
+    return 0;
+  }
+  std::vector<std::string> findings = check_findings(file.bytes.data(), file.bytes.size());
+  if (findings.empty()) {
+    *out += path + ": no problems found\n";
+    return 0;
+  }
+  for (const std::string& finding : findings) *out += path + ": " + finding + "\n";
+  return 1;
+}

@@ -1,0 +1,26 @@
+// adjpar: creates, shows and checks settings files ("adjust.par") for people
+// who set up the tutor. It reads and writes through the programs' own record
+// codec, so what it reports is what the two programs see.
+//
+//   adjpar new [--force] [FILE]   a record of the default values
+//   adjpar show [FILE]            every field by its menu text, with its value
+//   adjpar check [FILE]           what is off; status 0 only when nothing is
+//
+// FILE defaults to adjust.par. Exit status: 0 done (or nothing off), 1 a file
+// problem or findings of check, 2 a usage error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Runs one command line (args without the program's name). The command's
+// output is appended to *out, messages for the user to *err.
+int adjpar_run(const std::vector<std::string>& args, std::string* out, std::string* err);
+
+// What check finds in a file image, one line each; empty when nothing is off.
+std::vector<std::string> check_findings(const uint8_t* data, std::size_t size);
+
+// What show prints for a file image.
+std::string show_text(const std::string& path, const uint8_t* data, std::size_t size);
