@@ -1,0 +1,113 @@
+// Shared pieces of the hostile-input tests: a temporary current folder, file
+// helpers, and one in-process run of either program driven by a key script.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "adjust/adjust.h"
+#include "huepad/huepad.h"
+#include "platform/graphics.h"
+#include "platform/session.h"
+
+namespace hostile {
+
+namespace fs = std::filesystem;
+using bytes = std::vector<uint8_t>;
+
+enum class program { adjust, huepad };
+
+inline const char* name_of(program p) {
+  return p == program::adjust ? "adjust" : "huepad";
+}
+
+// The page each program shows once its screen is up.
+inline int shown_page(program p) {
+  return p == program::adjust ? 0 : 1;
+}
+
+// Runs the program in-process on the current folder with the key script and
+// the arguments after argv[0]; returns its exit status.
+inline int run(program p, const std::string& script, std::vector<std::string> args = {}) {
+  std::string error;
+  EXPECT_TRUE(platform_open_test(script.c_str(), &error)) << error;
+  args.insert(args.begin(), name_of(p));
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(args.size());
+  const int status =
+      p == program::adjust ? adjust_main(argc, argv.data()) : huepad_main(argc, argv.data());
+  platform_close();
+  return status;
+}
+
+inline bytes read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void write_file(const fs::path& path, const bytes& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(content.data()),
+            static_cast<std::streamsize>(content.size()));
+  ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A fresh temporary folder made the current directory for the test, and
+// removed with everything in it afterwards.
+class TempFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_cwd_ = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "keymarch-hostile.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_cwd_);
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  fs::path dir_;
+  fs::path old_cwd_;
+};
+
+// True when the page shows the missing-file message: black text where the
+// message stands, and no menu box.
+inline bool shows_missing_file_message(int page) {
+  const uint8_t* px = graph_page_pixels(page);
+  int black = 0;
+  for (int y = 60; y < 68; ++y)
+    for (int x = 140; x < 140 + 34 * 8; ++x) black += px[y * kScreenWidth + x] == 0;
+  return black > 100 && px[150 * kScreenWidth + 515] == 3;
+}
+
+// True when the page shows a program's menu box: the light-grey frame and
+// the red box inside it, at a place both screens share and no text covers.
+inline bool shows_menu_box(int page) {
+  const uint8_t* px = graph_page_pixels(page);
+  return px[150 * kScreenWidth + 116] == 7 && px[150 * kScreenWidth + 515] == 4;
+}
+
+}  // namespace hostile

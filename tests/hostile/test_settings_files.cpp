@@ -1,0 +1,243 @@
+// Both programs against damaged, odd and unreachable settings files, and
+// against saves that cannot complete.
+//
+// A file that can be read gives a record whose missing part holds the
+// default values, the screen comes up, and F2 writes exactly that record.
+// A file that cannot be read gives the missing-file message and status 1,
+// and the thing named adjust.par is left as it was. A save that fails
+// leaves the old file byte for byte and no temporary file behind.
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "tests/hostile/hostile_support.h"
+
+namespace hostile {
+namespace {
+
+// The file of the default values: options Y N Y / Y Y / Y / Y Y Y, the
+// colour menu's defaults, 0 in the unused fields.
+bytes default_file() {
+  const uint8_t flags[14] = {0, 'Y', 'N', 'Y', 0, 'Y', 'Y', 'Y', 0, 'Y', 'Y', 'Y', 0, 0};
+  const int colours[20] = {0, 5, 2, 9, 12, 11, 9, 2, 5, 7, 7, 14, 0, 0, 14, 12, 6, 6, 3, 0};
+  bytes b(flags, flags + 14);
+  for (int c : colours) b.insert(b.end(), {static_cast<uint8_t>(c), 0});
+  return b;
+}
+
+// A record unlike the defaults in every field (no 0x0A, 0x0D or 0x1A
+// byte, so its file is its 54 bytes).
+bytes odd_file() {
+  const uint8_t flags[14] = {'q', 'N', 'Y', 'N', 'h', 'N', 'N', 'N', 's', 'N', 'N', 'N', 'u', 'v'};
+  const int colours[20] = {0x0301, 1, 4, 6,      8, 14, 15, 0, 1,  2,
+                           3,      4, 5, 0x7F00, 6, 7,  8,  9, 11, 0x0107};
+  bytes b(flags, flags + 14);
+  for (int c : colours)
+    b.insert(b.end(), {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8)});
+  return b;
+}
+
+// Bytes read by this process so far (read calls, cache hits included).
+long long bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+struct readable_case {
+  const char* name;
+  std::function<void()> make;    // writes adjust.par
+  std::function<bytes()> saved;  // what F2 must then write
+};
+
+const readable_case kReadable[] = {
+    {"empty", [] { write_file("adjust.par", {}); }, default_file},
+    {"one_byte", [] { write_file("adjust.par", {'N'}); },
+     [] {
+       bytes b = default_file();
+       b[0] = 'N';
+       return b;
+     }},
+    {"53_bytes",
+     [] {
+       bytes b = odd_file();
+       b.pop_back();
+       write_file("adjust.par", b);
+     },
+     [] {
+       bytes b = odd_file();
+       b.back() = default_file().back();
+       return b;
+     }},
+    {"54_bytes_of_ff", [] { write_file("adjust.par", bytes(54, 0xFF)); },
+     [] { return bytes(54, 0xFF); }},
+    {"only_0x1a", [] { write_file("adjust.par", bytes(4096, 0x1A)); }, default_file},
+    {"50_mb",
+     [] {
+       write_file("adjust.par", odd_file());
+       ASSERT_EQ(truncate("adjust.par", 50 << 20), 0);  // sparse: zeros past the record
+     },
+     odd_file},
+};
+
+class ReadableFile : public TempFolder,
+                     public ::testing::WithParamInterface<std::tuple<program, int>> {};
+
+TEST_P(ReadableFile, LoadsWithDefaultsForWhatIsMissingAndSavesThatRecord) {
+  const auto [prog, index] = GetParam();
+  const readable_case& c = kReadable[index];
+  c.make();
+  const long long read_before = bytes_read_so_far();
+
+  EXPECT_EQ(run(prog, "<f2>"), 0);
+
+  EXPECT_TRUE(shows_menu_box(shown_page(prog)));
+  EXPECT_EQ(read_file("adjust.par"), c.saved());
+  EXPECT_EQ(listing(dir_), std::vector<std::string>{"adjust.par"});
+  // A huge file is read up to the record, not whole.
+  EXPECT_LT(bytes_read_so_far() - read_before, 1 << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadableFile,
+    ::testing::Combine(::testing::Values(program::adjust, program::huepad),
+                       ::testing::Range(0, static_cast<int>(std::size(kReadable)))),
+    [](const auto& info) {
+      return std::string(name_of(std::get<0>(info.param))) + "_" +
+             kReadable[std::get<1>(info.param)].name;
+    });
+
+// Runs body as the user nobody in a child process when the tests run as
+// root (root reads and writes whatever the permissions say), else directly.
+// Returns body's result, or -1 when the child did not end normally.
+int as_unprivileged(const std::function<int()>& body) {
+  if (geteuid() != 0) return body();
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(101);
+    _exit(body());
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// 0 when the program gave the missing-file message and status 1.
+int expect_message(program prog) {
+  const int status = run(prog, "<enter>");
+  if (status != 1) return 10 + status;
+  return shows_missing_file_message(0) ? 0 : 20;
+}
+
+class UnreadableFile : public TempFolder, public ::testing::WithParamInterface<program> {};
+
+TEST_P(UnreadableFile, DirectoryNamedLikeTheFileGivesTheMessage) {
+  fs::create_directory("adjust.par");
+  EXPECT_EQ(expect_message(GetParam()), 0);
+  EXPECT_TRUE(fs::is_directory("adjust.par"));
+}
+
+TEST_P(UnreadableFile, DanglingLinkGivesTheMessageAndCreatesNothing) {
+  fs::create_symlink("gone.par", "adjust.par");
+  EXPECT_EQ(expect_message(GetParam()), 0);
+  EXPECT_TRUE(fs::is_symlink("adjust.par"));
+  EXPECT_FALSE(fs::exists("gone.par"));
+}
+
+TEST_P(UnreadableFile, FileWithoutReadPermissionGivesTheMessage) {
+  write_file("adjust.par", odd_file());
+  fs::permissions("adjust.par", fs::perms::owner_write);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_exec);
+  const program prog = GetParam();
+  EXPECT_EQ(as_unprivileged([prog] { return expect_message(prog); }), 0);
+  EXPECT_EQ(read_file("adjust.par"), odd_file());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableFile, ::testing::Values(program::adjust, program::huepad),
+                         [](const auto& info) { return std::string(name_of(info.param)); });
+
+// A key that changes the record on row 1 before F2, so a save that went
+// through would change the file.
+std::string change_and_save(program prog) {
+  return prog == program::adjust ? "Y <f2>" : "0 <f2>";
+}
+
+class FailingSave : public TempFolder, public ::testing::WithParamInterface<program> {};
+
+TEST_P(FailingSave, WriteCutShortKeepsTheOldFile) {
+  write_file("adjust.par", odd_file());
+  // Writes past 20 bytes fail as on a full disk (EFBIG instead of a signal).
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 20;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int status = run(GetParam(), change_and_save(GetParam()));
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file("adjust.par"), odd_file());
+  EXPECT_EQ(listing(dir_), std::vector<std::string>{"adjust.par"});
+}
+
+TEST_P(FailingSave, ReadOnlyFolderKeepsTheOldFile) {
+  write_file("adjust.par", odd_file());
+  // The file itself may be written by the user who runs the program; only
+  // the folder is read-only, so the temporary file cannot be made.
+  ASSERT_EQ(chown("adjust.par", geteuid() == 0 ? 65534 : geteuid(), -1), 0);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  const program prog = GetParam();
+  EXPECT_EQ(as_unprivileged([prog] { return run(prog, change_and_save(prog)); }), 0);
+  EXPECT_EQ(read_file("adjust.par"), odd_file());
+  EXPECT_EQ(listing(dir_), std::vector<std::string>{"adjust.par"});
+}
+
+TEST_P(FailingSave, FullFileSystemKeepsTheOldFile) {
+  const fs::path mnt = dir_ / "small";
+  fs::create_directory(mnt);
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=16k,nr_inodes=32") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+  struct unmount_at_end {
+    fs::path where;
+    ~unmount_at_end() { umount2(where.c_str(), MNT_DETACH); }
+  } unmount{mnt};
+
+  write_file(mnt / "adjust.par", odd_file());
+  {  // Fill every free block.
+    std::FILE* filler = std::fopen((mnt / "filler").c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    std::setvbuf(filler, nullptr, _IONBF, 0);
+    const char block[512] = {};
+    while (std::fwrite(block, 1, sizeof block, filler) == sizeof block) {
+    }
+    std::fclose(filler);
+  }
+  fs::current_path(mnt);
+  const int status = run(GetParam(), change_and_save(GetParam()));
+  fs::current_path(dir_);
+
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file(mnt / "adjust.par"), odd_file());
+  EXPECT_EQ(listing(mnt), (std::vector<std::string>{"adjust.par", "filler"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, FailingSave, ::testing::Values(program::adjust, program::huepad),
+                         [](const auto& info) { return std::string(name_of(info.param)); });
+
+}  // namespace
+}  // namespace hostile
