@@ -62,11 +62,6 @@ void set_rect(int16_t* r, int left, int top, int right, int bottom) {
   for (int i = 0; i < 10; ++i) r[i] = points[i];
 }
 
-void set_rect_y(int16_t* r, int top, int bottom) {
-  r[1] = r[3] = r[9] = static_cast<int16_t>(top);
-  r[5] = r[7] = static_cast<int16_t>(bottom);
-}
-
 void move_poly_y(int16_t* points, int point_count, int dy) {
   for (int i = 0; i < point_count; ++i)
     points[2 * i + 1] = static_cast<int16_t>(points[2 * i + 1] + dy);

@@ -1,0 +1,240 @@
+// Test bench for the colour program: a temporary current folder holding an
+// adjust.par, an in-process run driven by a key script, copies of the pages
+// it left, and glyph masks so texts can be checked pixel by pixel.
+//
+// Glyph masks are rendered with the graphics layer itself, which clears the
+// pages; so a test renders the masks it needs before it runs the program and
+// checks the live pages afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "huepad/huepad.h"
+#include "platform/graphics.h"
+#include "platform/process.h"
+#include "platform/session.h"
+#include "tests/support/pixels.h"
+
+namespace huetest {
+
+using bytes = std::vector<uint8_t>;
+using page_copy = std::vector<uint8_t>;
+
+// Colours of the test record: every keyboard zone differs, the background is
+// not the screen's cyan, and the fields no menu edits hold odd values that a
+// save must carry through.
+inline const int16_t kColours[20] = {0x1234, 5,  2, 9,  12, 11, 1, 6, 4, 7,
+                                     15,     14, 0, -7, 14, 12, 6, 6, 8, 0x7F7F};
+inline const char kFlags[14] = {'k', 'Y', 'N', 'Y', 'h', 'Y',  'Y',
+                                'Y', 's', 'Y', 'N', 'Y', 0x01, '\xFE'};
+
+// The record's 54 file bytes (no colour is 10, so no 0x0D is added).
+inline bytes record_file(const int16_t* colours = kColours) {
+  bytes b(kFlags, kFlags + 14);
+  for (int i = 0; i < 20; ++i) {
+    b.push_back(static_cast<uint8_t>(colours[i] & 0xFF));
+    b.push_back(static_cast<uint8_t>((colours[i] >> 8) & 0xFF));
+  }
+  return b;
+}
+
+inline int row_y(int row) {
+  return 55 + 10 * row;
+}
+
+// Key-script tokens moving the selector bar down n rows (headings skipped).
+inline std::string downs(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "<down> ";
+  return s;
+}
+
+// Pixels of a text drawn in the 8 x 8 font at the given size from (0, 0).
+struct glyph_mask {
+  int width = 0, height = 0;
+  std::vector<uint8_t> on;
+};
+
+// Renders the pieces (x offset, text) into one mask; a row with a bullet is
+// its text plus "\x07" 14 pixels in.
+inline glyph_mask render_mask(const std::vector<std::pair<int, std::string>>& pieces,
+                              int size = 1) {
+  platform_close();
+  std::string error;
+  EXPECT_TRUE(platform_open_test("", &error)) << error;
+  int driver = VGA, mode = VGAMED;
+  initgraph(&driver, &mode, "");
+  setcolor(15);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, size);
+  glyph_mask m;
+  for (const auto& [dx, text] : pieces) {
+    outtextxy(dx, 0, text.c_str());
+    m.width = std::max(m.width, dx + 8 * size * static_cast<int>(text.size()));
+  }
+  m.height = 8 * size;
+  const uint8_t* page = graph_page_pixels(0);
+  bool any = false;
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x) {
+      m.on.push_back(page[y * kScreenWidth + x] == 15);
+      any = any || m.on.back();
+    }
+  EXPECT_TRUE(any) << "mask without pixels";
+  closegraph();
+  platform_close();
+  return m;
+}
+
+inline glyph_mask text_mask(const std::string& text, int size = 1) {
+  return render_mask({{0, text}}, size);
+}
+
+// The mask's pixels are fg in the picture (a page's colour numbers, row
+// after row); the rest of its box is bg (bg < 0: not checked).
+inline ::testing::AssertionResult text_is(const uint8_t* pixels, int x0, int y0,
+                                          const glyph_mask& m, int fg, int bg) {
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x) {
+      const bool on = m.on[y * m.width + x];
+      if (!on && bg < 0) continue;
+      const int want = on ? fg : bg;
+      const int got = pixels[(y0 + y) * kScreenWidth + x0 + x];
+      if (got != want)
+        return ::testing::AssertionFailure()
+               << "pixel (" << x0 + x << ", " << y0 + y << ") is " << got << ", expected " << want
+               << (on ? " (glyph)" : " (background)");
+    }
+  return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult text_is(int page, int x0, int y0, const glyph_mask& m, int fg,
+                                          int bg) {
+  return text_is(graph_page_pixels(page), x0, y0, m, fg, bg) << " on page " << page;
+}
+
+// A preview box's blue border, 3 pixels wide, its corners left out: box
+// (x0, lin - 5) to (x0 + 70, lin + 65).
+inline ::testing::AssertionResult border_at(int page, int x0, int lin, int colour) {
+  for (auto r : {testpix::rect_is(page, x0 - 1, lin - 3, x0 + 1, lin + 63, colour),
+                 testpix::rect_is(page, x0 + 69, lin - 3, x0 + 71, lin + 63, colour),
+                 testpix::rect_is(page, x0 + 2, lin - 6, x0 + 68, lin - 4, colour),
+                 testpix::rect_is(page, x0 + 2, lin + 64, x0 + 68, lin + 66, colour)})
+    if (!r) return r;
+  return ::testing::AssertionSuccess();
+}
+
+inline page_copy copy_page(int page) {
+  const uint8_t* p = graph_page_pixels(page);
+  return page_copy(p, p + kScreenWidth * kScreenHeight);
+}
+
+inline ::testing::AssertionResult same_pixels(const page_copy& got, const page_copy& want,
+                                              int x0 = 0, int y0 = 0, int x1 = kScreenWidth - 1,
+                                              int y1 = kScreenHeight - 1) {
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      const int i = y * kScreenWidth + x;
+      if (got[i] != want[i])
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << +got[i] << ", expected " << +want[i];
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// The colour numbers of a snapshot (8-bit indexed PNG, index = colour);
+// empty when it is not a 640 x 350 picture of that kind.
+inline page_copy read_snapshot(const std::string& path) {
+  page_copy pixels;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return pixels;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, f);
+    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+    if (png_get_image_width(png, info) == kScreenWidth &&
+        png_get_image_height(png, info) == kScreenHeight &&
+        png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
+      png_bytepp rows = png_get_rows(png, info);
+      for (int y = 0; y < kScreenHeight; ++y)
+        pixels.insert(pixels.end(), rows[y], rows[y] + kScreenWidth);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return pixels;
+}
+
+struct exec_call {
+  std::string file;
+  std::vector<std::string> argv;
+};
+
+class HuepadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_cwd_ = std::filesystem::current_path();
+    char tmpl[] = "/tmp/huepad-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    std::filesystem::current_path(dir_);
+    // A hand-over must never start a real program from a test; the
+    // recorder answers as a failed start would.
+    set_exec_hook([this](const char* file, const std::vector<std::string>& argv) {
+      execs.push_back({file, argv});
+      return ENOENT;
+    });
+  }
+
+  void TearDown() override {
+    set_exec_hook({});
+    platform_close();
+    std::filesystem::current_path(old_cwd_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  void write_par(const bytes& b) {
+    std::ofstream out("adjust.par", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  }
+
+  bytes read_par() {
+    std::ifstream in("adjust.par", std::ios::binary);
+    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Runs huepad_main until the script is used up (or it hands over) and
+  // returns its status; the pages stay readable afterwards.
+  int run(const std::string& script,
+          std::vector<std::string> args = {"huepad", "M", "Ann", "11", "22", "33", "44"}) {
+    platform_close();
+    std::string error;
+    EXPECT_TRUE(platform_open_test(script.c_str(), &error)) << error;
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return huepad_main(static_cast<int>(args.size()), argv.data());
+  }
+
+  std::filesystem::path dir_;
+  std::vector<exec_call> execs;
+
+ private:
+  std::filesystem::path old_cwd_;
+};
+
+}  // namespace huetest
