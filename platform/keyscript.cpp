@@ -15,14 +15,18 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"up", true, SCAN_UP},       {"down", true, SCAN_DOWN}, {"left", true, SCAN_LEFT},
-    {"right", true, SCAN_RIGHT}, {"home", true, SCAN_HOME}, {"end", true, SCAN_END},
-    {"pgup", true, SCAN_PGUP},   {"pgdn", true, SCAN_PGDN}, {"ins", true, SCAN_INS},
-    {"del", true, SCAN_DEL},     {"f1", true, SCAN_F1},     {"f2", true, SCAN_F2},
-    {"f3", true, SCAN_F3},       {"f4", true, SCAN_F4},     {"f5", true, SCAN_F5},
-    {"f6", true, SCAN_F6},       {"f7", true, SCAN_F7},     {"f8", true, SCAN_F8},
-    {"f9", true, SCAN_F9},       {"f10", true, SCAN_F10},   {"esc", false, 27},
-    {"enter", false, 13},        {"space", false, 32},      {"tab", false, 9},
+    {"up", true, SCAN_UP},     {"down", true, SCAN_DOWN},
+    {"left", true, SCAN_LEFT}, {"right", true, SCAN_RIGHT},
+    {"home", true, SCAN_HOME}, {"end", true, SCAN_END},
+    {"pgup", true, SCAN_PGUP}, {"pgdn", true, SCAN_PGDN},
+    {"ins", true, SCAN_INS},   {"del", true, SCAN_DEL},
+    {"f1", true, SCAN_F1},     {"f2", true, SCAN_F2},
+    {"f3", true, SCAN_F3},     {"f4", true, SCAN_F4},
+    {"f5", true, SCAN_F5},     {"f6", true, SCAN_F6},
+    {"f7", true, SCAN_F7},     {"f8", true, SCAN_F8},
+    {"f9", true, SCAN_F9},     {"f10", true, SCAN_F10},
+    {"esc", false, 27},        {"enter", false, 13},
+    {"space", false, 32},      {"tab", false, 9},
     {"bs", false, 8},
 };
 
@@ -108,8 +112,7 @@ std::optional<uint8_t> byte_of_character(std::string_view utf8) {
   return std::nullopt;
 }
 
-bool parse_key_script(std::string_view text, std::vector<ScriptToken>* tokens,
-                      ScriptError* error) {
+bool parse_key_script(std::string_view text, std::vector<ScriptToken>* tokens, ScriptError* error) {
   assert(tokens != nullptr && error != nullptr);
   tokens->clear();
   int line = 1;
@@ -142,10 +145,10 @@ bool parse_key_script(std::string_view text, std::vector<ScriptToken>* tokens,
 std::string describe_script_error(std::string_view file, const ScriptError& error) {
   // Long tokens are cut so the message stays one readable line.
   constexpr size_t kShown = 40;
-  std::string token = error.token.size() > kShown ? error.token.substr(0, kShown) + "..."
-                                                  : error.token;
-  return std::string(file) + ":" + std::to_string(error.line) + ": " + error.reason + " '" +
-         token + "'";
+  std::string token =
+      error.token.size() > kShown ? error.token.substr(0, kShown) + "..." : error.token;
+  return std::string(file) + ":" + std::to_string(error.line) + ": " + error.reason + " '" + token +
+         "'";
 }
 
 KeyFeed::KeyFeed(std::vector<ScriptToken> tokens, size_t start)

@@ -36,8 +36,7 @@ constexpr unsigned kMaxScriptWaitMs = 24u * 60 * 60 * 1000;
 
 // Splits the script into tokens. Returns false with *error filled at the
 // first bad token; *tokens then holds the tokens before it.
-bool parse_key_script(std::string_view text, std::vector<ScriptToken>* tokens,
-                      ScriptError* error);
+bool parse_key_script(std::string_view text, std::vector<ScriptToken>* tokens, ScriptError* error);
 
 // "FILE:LINE: reason 'token'", the one line shown for a bad script.
 std::string describe_script_error(std::string_view file, const ScriptError& error);

@@ -1,0 +1,156 @@
+// Keyboard and timing over the display in use and the key feed.
+//
+// Every byte, typed in the window or played from a key script, goes through
+// the KeyFeed's queue. getch and kbhit first bring the script up to date
+// (starting waits, writing due snapshots), then look at the queue; when the
+// program has to wait, the shown page is presented and the display sleeps in
+// pump() until a window event or the end of a script wait. A pause sleeps the
+// same way and ends early when the feed counts a new arrival.
+#include "platform/keyboard.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/display.h"
+#include "platform/graphics.h"
+#include "platform/session.h"
+#include "platform/snapshot.h"
+
+namespace {
+
+struct Input {
+  std::unique_ptr<Display> display;
+  KeyFeed feed;
+  bool quit = false;
+  std::function<void(unsigned)> pause_observer;
+};
+
+Input& input() {
+  static Input state;
+  return state;
+}
+
+void present_shown_page() {
+  Input& in = input();
+  if (in.display) in.display->present(graph_page_pixels(getvisualpage()));
+}
+
+// Takes the window's events that are there, or waits up to timeout_ms for
+// one; a closed window ends the input.
+void pump(long long timeout_ms) {
+  Input& in = input();
+  std::string typed;
+  if (!in.display->pump(timeout_ms, &typed)) in.quit = true;
+  in.feed.type_window_keys(typed);
+}
+
+// Script work due when the program asks for a key: starts waits, types
+// keys, writes snapshots of the shown page.
+void advance_looking() {
+  Input& in = input();
+  while (auto path = in.feed.advance(in.display->now_ms(), true)) {
+    std::string error;
+    if (!write_png_snapshot(path->c_str(), graph_page_pixels(getvisualpage()), &error))
+      std::fprintf(stderr, "cannot write snapshot %s: %s\n", path->c_str(), error.c_str());
+  }
+  if (in.feed.used_up()) in.quit = true;
+}
+
+// Sleep time until the script's wait under way ends; -1 when none is.
+long long until_wait_end_ms() {
+  Input& in = input();
+  long long end = in.feed.wait_end_ms();
+  if (end < 0) return -1;
+  long long left = end - in.display->now_ms();
+  return left > 0 ? left : 0;
+}
+
+}  // namespace
+
+void attach_display(std::unique_ptr<Display> display, KeyFeed feed) {
+  Input& in = input();
+  in.display = std::move(display);
+  in.feed = std::move(feed);
+  in.quit = false;
+  set_visual_page_hook(present_shown_page);
+}
+
+void detach_display() {
+  Input& in = input();
+  set_visual_page_hook(nullptr);
+  in.display.reset();
+  in.quit = true;
+}
+
+long script_resume_position() {
+  Input& in = input();
+  if (!in.feed.scripted()) return -1;
+  return static_cast<long>(in.feed.resume_position());
+}
+
+void set_pause_observer(std::function<void(unsigned milliseconds)> observer) {
+  input().pause_observer = std::move(observer);
+}
+
+long long platform_now_ms() {
+  Input& in = input();
+  if (in.display) return in.display->now_ms();
+  return 0;
+}
+
+bool quit_requested() {
+  return input().quit;
+}
+
+int kbhit() {
+  Input& in = input();
+  if (in.quit || !in.display) return 1;
+  pump(0);
+  if (in.quit) return 1;
+  advance_looking();
+  if (in.quit) return 1;
+  present_shown_page();
+  return !in.feed.empty();
+}
+
+int getch() {
+  Input& in = input();
+  if (!in.display) in.quit = true;
+  bool presented = false;
+  while (!in.quit) {
+    pump(0);
+    if (in.quit) break;
+    advance_looking();
+    if (!in.feed.empty()) {
+      uint8_t byte = in.feed.front();
+      in.feed.pop();
+      return byte;
+    }
+    if (in.quit) break;
+    if (!presented) {
+      present_shown_page();
+      presented = true;
+    }
+    pump(until_wait_end_ms());
+  }
+  return KEY_QUIT;
+}
+
+void delay(unsigned milliseconds) {
+  Input& in = input();
+  if (in.quit || !in.display) return;
+  if (in.pause_observer) in.pause_observer(milliseconds);
+  present_shown_page();
+  unsigned long long arrivals = in.feed.arrivals();
+  long long end_ms = in.display->now_ms() + milliseconds;
+  while (!in.quit) {
+    in.feed.advance(in.display->now_ms(), false);
+    if (in.feed.arrivals() != arrivals) return;
+    long long left_ms = end_ms - in.display->now_ms();
+    if (left_ms <= 0) return;
+    long long wait_ms = until_wait_end_ms();
+    pump(wait_ms >= 0 && wait_ms < left_ms ? wait_ms : left_ms);
+  }
+}
