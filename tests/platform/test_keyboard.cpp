@@ -1,0 +1,167 @@
+// getch, kbhit and delay over a key script on the virtual clock: what is
+// waiting when, how long pauses last, when snapshots are taken, and the end
+// of the script.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/session.h"
+
+namespace {
+
+void open_script(const char* script) {
+  std::string error;
+  ASSERT_TRUE(platform_open_test(script, &error)) << error;
+}
+
+TEST(Keyboard, ScriptBytesArriveInOrderThenQuitForEver) {
+  open_script("a <f4> <byte:0> <esc>");
+  const int expected[] = {'a', 0, SCAN_F4, 0, 27, KEY_QUIT, KEY_QUIT};
+  for (int want : expected) EXPECT_EQ(getch(), want);
+  EXPECT_TRUE(quit_requested());
+  EXPECT_TRUE(kbhit());
+  long long before = platform_now_ms();
+  delay(1000);  // returns at once once quit
+  EXPECT_EQ(platform_now_ms(), before);
+}
+
+TEST(Keyboard, KeyTypedAheadStaysWaitingThroughAWholePause) {
+  open_script("<f2> x");
+  EXPECT_EQ(getch(), 0);
+  EXPECT_EQ(getch(), SCAN_F2);
+  EXPECT_TRUE(kbhit());  // x was typed ahead
+  long long start = platform_now_ms();
+  delay(350);  // the press effect of a function key runs in full
+  EXPECT_EQ(platform_now_ms() - start, 350);
+  EXPECT_TRUE(kbhit());
+  EXPECT_EQ(getch(), 'x');
+}
+
+TEST(Keyboard, WaitHoldsKeysBackAndEndsAPauseEarlyWhenTheKeyComes) {
+  open_script("wait:500 x");
+  long long start = platform_now_ms();
+  // An animation: poll, pause 200 ms, until a key waits.
+  std::vector<long long> polls;
+  while (!kbhit()) {
+    polls.push_back(platform_now_ms() - start);
+    delay(200);
+  }
+  EXPECT_EQ(polls, (std::vector<long long>{0, 200, 400}));
+  EXPECT_EQ(platform_now_ms() - start, 500);  // the last pause ended when x came
+  EXPECT_EQ(getch(), 'x');
+  EXPECT_EQ(getch(), KEY_QUIT);
+}
+
+TEST(Keyboard, WaitStartsWhenTheProgramNextLooksForAKey) {
+  open_script("<f2> wait:1000 x");
+  getch();
+  getch();
+  long long start = platform_now_ms();
+  delay(350);  // a pause does not start the wait
+  EXPECT_EQ(getch(), 'x');
+  EXPECT_EQ(platform_now_ms() - start, 1350);
+}
+
+TEST(Keyboard, PauseObserverSeesEveryPauseWithItsLength) {
+  open_script("wait:300 a");
+  std::vector<unsigned> pauses;
+  set_pause_observer([&](unsigned ms) { pauses.push_back(ms); });
+  delay(350);
+  delay(0);
+  getch();
+  set_pause_observer(nullptr);
+  delay(10);
+  EXPECT_EQ(pauses, (std::vector<unsigned>{350, 0}));
+}
+
+TEST(Keyboard, HeadlessWithoutScriptEndsAtTheFirstLookForAKey) {
+  setenv("KEYMARCH_VIDEO", "HeadLess", 1);
+  unsetenv("KEYMARCH_KEYS");
+  ASSERT_EQ(platform_open("Keymarch - Test"), 0);
+  EXPECT_FALSE(quit_requested());
+  EXPECT_TRUE(kbhit());
+  EXPECT_EQ(getch(), KEY_QUIT);
+  platform_close();
+  unsetenv("KEYMARCH_VIDEO");
+}
+
+// Snapshots through the keyboard: taken when the program looks for a key
+// with nothing waiting, so what it drew for the keys before is in them.
+class Shots : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("keymarch_shots_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    int driver = VGA, mode = VGAMED;
+    initgraph(&driver, &mode, "");
+  }
+  void TearDown() override {
+    closegraph();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string path(const char* name) { return (dir_ / name).string(); }
+
+  // Colour of one pixel of a written snapshot, or -1 if unreadable.
+  static int png_pixel(const std::string& file, int x, int y) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return -1;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return -1;
+    const uint8_t* p = &rgb[(y * image.width + x) * 3];
+    return p[0] << 16 | p[1] << 8 | p[2];
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(Shots, ShotShowsWhatWasDrawnForTheKeysBeforeIt) {
+  std::string script = "a shot:" + path("one.png") + " b";
+  open_script(script.c_str());
+  ASSERT_EQ(getch(), 'a');
+  putpixel(10, 20, 14);  // the program acts on 'a'
+  delay(100);            // a pause takes no shot
+  EXPECT_FALSE(std::filesystem::exists(path("one.png")));
+  putpixel(11, 20, 12);
+  EXPECT_TRUE(kbhit());  // looking: the shot is taken, then b is typed
+  EXPECT_EQ(png_pixel(path("one.png"), 10, 20), 0xFFFF55);
+  EXPECT_EQ(png_pixel(path("one.png"), 11, 20), 0xFF5555);
+  EXPECT_EQ(getch(), 'b');
+}
+
+TEST_F(Shots, ShotOfTheShownPageNotTheActiveOne) {
+  std::string script = "shot:" + path("shown.png");
+  open_script(script.c_str());
+  setactivepage(1);
+  putpixel(0, 0, 9);
+  setvisualpage(0);
+  getch();
+  EXPECT_EQ(png_pixel(path("shown.png"), 0, 0), 0x000000);
+  std::string again = "shot:" + path("one.png");
+  open_script(again.c_str());
+  setvisualpage(1);
+  getch();
+  EXPECT_EQ(png_pixel(path("one.png"), 0, 0), 0x5555FF);
+}
+
+TEST_F(Shots, UnwritableShotIsReportedAndTheProgramGoesOn) {
+  std::string script = "shot:" + path("no/such/dir/x.png") + " z";
+  open_script(script.c_str());
+  ::testing::internal::CaptureStderr();
+  int key = getch();
+  std::string message = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(key, 'z');
+  EXPECT_NE(message.find("no/such/dir/x.png"), std::string::npos) << message;
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// PNG snapshots read back with libpng: size, bit depth, palette and every
+// pixel; a failed write leaves nothing behind. And the whole program run
+// headless with a one-shot script.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/graphics.h"
+#include "platform/snapshot.h"
+
+namespace {
+
+struct ReadPng {
+  bool ok = false;
+  png_uint_32 width = 0, height = 0;
+  int bit_depth = 0, colour_type = 0;
+  std::vector<uint32_t> palette;  // 0xRRGGBB
+  std::vector<uint8_t> indexes;   // row after row
+};
+
+ReadPng read_png(const std::string& path) {
+  ReadPng out;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return out;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return ReadPng{};
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  out.width = png_get_image_width(png, info);
+  out.height = png_get_image_height(png, info);
+  out.bit_depth = png_get_bit_depth(png, info);
+  out.colour_type = png_get_color_type(png, info);
+  png_colorp palette = nullptr;
+  int entries = 0;
+  if (png_get_PLTE(png, info, &palette, &entries) == PNG_INFO_PLTE)
+    for (int i = 0; i < entries; ++i)
+      out.palette.push_back(palette[i].red << 16 | palette[i].green << 8 | palette[i].blue);
+  out.indexes.resize(static_cast<size_t>(out.width) * out.height);
+  if (out.bit_depth == 8)
+    for (png_uint_32 y = 0; y < out.height; ++y)
+      png_read_row(png, &out.indexes[y * out.width], nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  out.ok = true;
+  return out;
+}
+
+class Snapshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        std::filesystem::temp_directory_path() / ("keymarch_snapshot_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(Snapshot, ReadsBackAsIndexedPngWithThePaletteAndEveryPixel) {
+  std::vector<uint8_t> page(kScreenWidth * kScreenHeight);
+  for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<uint8_t>((i * 7 + i / 640) % 16);
+  page[5] = 0x1C;  // only the low four bits count
+  page[page.size() - 1] = 0xFF;
+  std::string path = (dir_ / "page.png").string();
+  std::string error;
+  ASSERT_TRUE(write_png_snapshot(path.c_str(), page.data(), &error)) << error;
+
+  ReadPng png = read_png(path);
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 640u);
+  EXPECT_EQ(png.height, 350u);
+  EXPECT_EQ(png.bit_depth, 8);
+  EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(png.palette,
+            (std::vector<uint32_t>{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}));
+  for (size_t i = 0; i < page.size(); ++i)
+    if (png.indexes[i] != (page[i] & 0x0F)) {
+      ADD_FAILURE() << "pixel (" << i % 640 << ", " << i / 640 << ") is " << +png.indexes[i]
+                    << ", expected " << (page[i] & 0x0F);
+      break;
+    }
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST_F(Snapshot, UnwritablePathFailsWithAReasonAndLeavesNothing) {
+  std::vector<uint8_t> page(kScreenWidth * kScreenHeight, 3);
+  std::string error;
+  std::string missing = (dir_ / "missing" / "x.png").string();
+  EXPECT_FALSE(write_png_snapshot(missing.c_str(), page.data(), &error));
+  EXPECT_FALSE(error.empty());
+
+  // A directory where the file should go: the temporary file is written,
+  // the rename fails, and the temporary file is removed again.
+  std::filesystem::create_directories(dir_ / "taken.png");
+  std::string taken = (dir_ / "taken.png").string();
+  error.clear();
+  EXPECT_FALSE(write_png_snapshot(taken.c_str(), page.data(), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(std::filesystem::exists(taken + ".tmp"));
+}
+
+// The real program, headless, with a script of one shot: a 640 x 350
+// indexed PNG of the screen it shows, and status 0 when the script ends.
+TEST_F(Snapshot, ProgramRunHeadlessWritesTheShot) {
+  const char* bin = std::getenv("KEYMARCH_BIN_DIR");
+  if (bin == nullptr) GTEST_SKIP() << "KEYMARCH_BIN_DIR not set";
+  std::ofstream(dir_ / "keys.txt") << "shot:x.png\n";
+  std::string record(14, 'Y');
+  for (int i = 0; i < 20; ++i) record += std::string{static_cast<char>(i % 16), '\0'};
+  std::ofstream(dir_ / "adjust.par", std::ios::binary) << record;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(dir_.c_str()) != 0) _exit(100);
+    setenv("KEYMARCH_VIDEO", "headless", 1);
+    setenv("KEYMARCH_KEYS", "keys.txt", 1);
+    unsetenv("KEYMARCH_KEYS_POS");
+    std::string program = std::string(bin) + "/adjust";
+    execl(program.c_str(), "adjust", "M", "learner", nullptr);
+    _exit(101);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ReadPng png = read_png((dir_ / "x.png").string());
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 640u);
+  EXPECT_EQ(png.height, 350u);
+  EXPECT_EQ(png.bit_depth, 8);
+  EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
+  // A screen was drawn: more than one colour.
+  EXPECT_NE(std::count(png.indexes.begin(), png.indexes.end(), png.indexes[0]),
+            static_cast<long>(png.indexes.size()));
+}
+
+}  // namespace
