@@ -44,22 +44,22 @@ void bitmap_text(int64_t x, int64_t y, const unsigned char* text, int size, uint
   }
 }
 
-// The stroked font's own size: font units to pixels, chosen so that the
-// function-key labels (user scale 1/2) have capitals 10 pixels high and
+// The stroked font's own size: 6 pixels for 7 font units both ways, so the
+// function-key labels (user scale 1/2) have capitals 10 pixel rows high and
 // "F2 Save Adjustment" fits its 166-pixel key cell.
-constexpr int64_t kStrokeXNum = 6, kStrokeXDen = 7;
-constexpr int64_t kStrokeYNum = 20, kStrokeYDen = 21;
-// The font unit row drawn at the text's top: capitals start 10 units below.
-constexpr int64_t kStrokeTop = -22;
+constexpr int64_t kStrokeNum = 6, kStrokeDen = 7;
+// The font unit row drawn at the text's top: capitals start 12 units below,
+// so at the labels' scale they sit on the key name's patch inside the cell.
+constexpr int64_t kStrokeTop = -24;
 // The plain sizes: size 4 is the font's own size.
 constexpr int64_t kStrokeSizeDen = 4;
 
 void stroked_text(int64_t x, int64_t y, const unsigned char* text, uint8_t colour) {
   const GraphicsState& g = graphics_state();
-  const int64_t xn = kStrokeXNum * (g.user_scale ? g.user_mx : g.text_size);
-  const int64_t xd = kStrokeXDen * (g.user_scale ? g.user_dx : kStrokeSizeDen);
-  const int64_t yn = kStrokeYNum * (g.user_scale ? g.user_my : g.text_size);
-  const int64_t yd = kStrokeYDen * (g.user_scale ? g.user_dy : kStrokeSizeDen);
+  const int64_t xn = kStrokeNum * (g.user_scale ? g.user_mx : g.text_size);
+  const int64_t xd = kStrokeDen * (g.user_scale ? g.user_dx : kStrokeSizeDen);
+  const int64_t yn = kStrokeNum * (g.user_scale ? g.user_my : g.text_size);
+  const int64_t yd = kStrokeDen * (g.user_scale ? g.user_dy : kStrokeSizeDen);
   uint8_t* page = graphics_state().active();
   int64_t pen = 0;  // font units from the start of the text to this glyph
   for (; *text; ++text) {
