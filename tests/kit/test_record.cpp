@@ -1,0 +1,361 @@
+// The settings record: its text-mode file format, loading and saving.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kit/record.h"
+
+namespace fs = std::filesystem;
+using bytes = std::vector<uint8_t>;
+
+namespace {
+
+bytes read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& p, const bytes& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+bytes cat(bytes a, const bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+bytes head(const bytes& b, std::size_t n) {
+  return bytes(b.begin(), b.begin() + n);
+}
+
+// The first n bytes of b followed by the defaults' bytes from there on.
+bytes over_defaults(const bytes& b, std::size_t n) {
+  bytes d = record_bytes(default_record());
+  std::copy(b.begin(), b.begin() + n, d.begin());
+  return d;
+}
+
+// A record from its 54 file-order bytes.
+adjust_rec from_bytes(const bytes& b) {
+  adjust_rec r{};
+  std::memcpy(r.flag_adj, b.data(), kFlagCount);
+  for (int i = 0; i < kColourCount; ++i)
+    r.clr[i] = static_cast<int16_t>(b[kFlagCount + 2 * i] | (b[kFlagCount + 2 * i + 1] << 8));
+  return r;
+}
+
+// A record with every field distinct from the defaults and no 0x0A or 0x0D.
+adjust_rec sample() {
+  adjust_rec r{};
+  std::memcpy(r.flag_adj, "-NYNxNNNyNNNqz", kFlagCount);
+  const int16_t colours[kColourCount] = {1, 15, 14, 12, 11, 9,  8,  7,  6,  4,
+                                         1, 0,  2,  3,  5,  15, 14, 12, 11, 9};
+  std::copy(colours, colours + kColourCount, r.clr);
+  return r;
+}
+
+adjust_rec with_colour(adjust_rec r, int index, int16_t value) {
+  r.clr[index] = value;
+  return r;
+}
+
+// Runs fn in a child process as an ordinary user (root passes every
+// permission check), optionally with a limit on file sizes, and returns
+// what fn returned.
+std::string as_user(const std::function<std::string()>& fn,
+                    rlim_t file_size_limit = RLIM_INFINITY) {
+  int fds[2];
+  if (pipe(fds) != 0) return "pipe failed";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    if (file_size_limit != RLIM_INFINITY) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit lim{file_size_limit, file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    const std::string msg = fn();
+    if (write(fds[1], msg.data(), msg.size()) < 0) _exit(4);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string msg;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) msg.append(buf, n);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "child failed with status " + std::to_string(status);
+  return msg;
+}
+
+// A folder of its own for each test, removed afterwards.
+class TempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kit_record_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    file_ = dir_ / "adjust.par";
+  }
+  void TearDown() override {
+    chmod(dir_.c_str(), 0755);
+    fs::remove_all(dir_);
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path dir_;
+  fs::path file_;
+};
+
+}  // namespace
+
+TEST(RecordDefaults, AreTheMenusDefaultsWithZeroInUnusedFields) {
+  const adjust_rec d = default_record();
+  EXPECT_EQ(std::string(d.flag_adj, kFlagCount), std::string("\0YNY\0YYY\0YYY\0\0", 14));
+  const int16_t colours[kColourCount] = {0, 5,  2, 9, 12, 11, 9, 2, 5, 7,
+                                         7, 14, 0, 0, 14, 12, 6, 6, 3, 0};
+  for (int i = 0; i < kColourCount; ++i) EXPECT_EQ(d.clr[i], colours[i]) << "clr[" << i << "]";
+}
+
+// One known record and the exact bytes the file holds for it: flags, then
+// colours low byte first, with colour 10 stored as 0x0D 0x0A 0x00 and
+// colour 13 as a lone 0x0D 0x00.
+TEST(RecordFile, ExactBytesOnDisk) {
+  adjust_rec r = default_record();
+  r.clr[3] = 10;
+  r.clr[17] = 13;
+  r.clr[19] = -2;
+  const bytes expected = {
+      0x00, 'Y',  'N',  'Y',  0x00, 'Y',  'Y',  'Y',  0x00, 'Y',  'Y',  'Y', 0x00, 0x00,  // flags
+      0x00, 0x00, 0x05, 0x00, 0x02, 0x00, 0x0D, 0x0A, 0x00, 0x0C, 0x00,  // clr[0..4]
+      0x0B, 0x00, 0x09, 0x00, 0x02, 0x00, 0x05, 0x00, 0x07, 0x00,        // clr[5..9]
+      0x07, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0E, 0x00,        // clr[10..14]
+      0x0C, 0x00, 0x06, 0x00, 0x0D, 0x00, 0x03, 0x00, 0xFE, 0xFF,        // clr[15..19]
+  };
+  EXPECT_EQ(encode_record(r), expected);
+
+  char tmpl[] = "/tmp/kit_record_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path file = fs::path(tmpl) / "adjust.par";
+  std::string error;
+  ASSERT_TRUE(save_record(file.c_str(), r, &error)) << error;
+  EXPECT_EQ(read_file(file), expected);
+  fs::remove_all(tmpl);
+}
+
+struct CodecCase {
+  const char* name;
+  bytes file;              // what adjust.par holds
+  adjust_rec rec;          // the record it loads as
+  std::size_t data_bytes;  // record bytes the file yields
+  bool trailing;
+};
+
+// Loading each file gives the record; saving that record writes exactly its
+// text-mode encoding, so everything a load found survives a save.
+TEST(RecordFile, LoadsAndSavesBackEveryCase) {
+  const adjust_rec s = sample();
+  const bytes plain = record_bytes(s);
+  adjust_rec odd = s;  // unused fields with values no menu writes
+  std::memcpy(odd.flag_adj,
+              "\xFF"
+              "YNY"
+              "\x01"
+              "YYY"
+              "Q"
+              "YYY"
+              "\x80"
+              "\x7F",
+              kFlagCount);
+  odd.clr[0] = -1;
+  odd.clr[13] = 0x7FFF;
+  odd.clr[19] = 300;
+  const adjust_rec short_rec = from_bytes(over_defaults(plain, 10));
+  const adjust_rec cut_at_eof = from_bytes(over_defaults(plain, 20));
+  const adjust_rec ends_in_cr = from_bytes(over_defaults(cat(head(plain, 16), {0x0D}), 17));
+  adjust_rec last_is_lf = s;
+  last_is_lf.clr[19] = static_cast<int16_t>(0x0A00 | s.clr[19]);  // 0x0A as the last byte
+
+  const CodecCase cases[] = {
+      {"no 0x0A: the 54 bytes as they are", plain, s, 54, false},
+      {"colour 10 stored as 0D 0A 00", encode_record(with_colour(s, 5, 10)), with_colour(s, 5, 10),
+       54, false},
+      {"colour 13 kept as a lone 0D", record_bytes(with_colour(s, 5, 13)), with_colour(s, 5, 13),
+       54, false},
+      {"bytes beyond the record ignored", cat(plain, {'x', 0x0D, 0x0A, 'y'}), s, 54, true},
+      {"0x1A ends the data", cat(head(plain, 20), {0x1A, 'Y', 'Y'}), cut_at_eof, 20, false},
+      {"short file completed with defaults", head(plain, 10), short_rec, 10, false},
+      {"a 0D at the end of the file is data", cat(head(plain, 16), {0x0D}), ends_in_cr, 17, false},
+      {"unused fields carried unchanged", record_bytes(odd), odd, 54, false},
+      {"0D 0A at the record's end", cat(head(plain, 53), {0x0D, 0x0A, 0x0D}), last_is_lf, 54, true},
+      {"empty file", {}, default_record(), 0, false},
+  };
+
+  char tmpl[] = "/tmp/kit_record_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path file = fs::path(tmpl) / "adjust.par";
+  for (const CodecCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    decoded_record d = decode_record(c.file.data(), c.file.size());
+    EXPECT_EQ(record_bytes(d.rec), record_bytes(c.rec));
+    EXPECT_EQ(d.data_bytes, c.data_bytes);
+    EXPECT_EQ(d.trailing, c.trailing);
+
+    write_file(file, c.file);
+    adjust_rec loaded{};
+    ASSERT_TRUE(load_record(file.c_str(), &loaded));
+    EXPECT_EQ(record_bytes(loaded), record_bytes(c.rec));
+    std::string error;
+    ASSERT_TRUE(save_record(file.c_str(), loaded, &error)) << error;
+    EXPECT_EQ(read_file(file), encode_record(c.rec));
+  }
+  fs::remove_all(tmpl);
+}
+
+using RecordLoad = TempDir;
+
+TEST_F(RecordLoad, FailsWhenTheFileCannotBeReadAndLeavesTheRecordAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"missing", [](const fs::path&) {}},
+      {"dangling link", [](const fs::path& f) { fs::create_symlink("gone.par", f); }},
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file_);
+    c.make(file_);
+    adjust_rec rec = sample();
+    EXPECT_FALSE(load_record(file_.c_str(), &rec));
+    EXPECT_EQ(record_bytes(rec), record_bytes(sample()));
+  }
+
+  fs::remove_all(file_);
+  write_file(file_, record_bytes(default_record()));
+  chmod(file_.c_str(), 0600);
+  const fs::path file = file_;
+  EXPECT_EQ(as_user([&file] {
+              adjust_rec rec = sample();
+              const bool loaded = load_record(file.c_str(), &rec);
+              return std::string(loaded ? "loaded" : "failed") +
+                     (record_bytes(rec) == record_bytes(sample()) ? "" : ", record changed");
+            }),
+            "failed")
+      << "no read permission";
+}
+
+// The reader stops once the record and what follows it are known, so even
+// an endless file loads.
+TEST_F(RecordLoad, StopsReadingAfterTheRecord) {
+  fs::create_symlink("/dev/zero", file_);
+  adjust_rec rec = sample();
+  ASSERT_TRUE(load_record(file_.c_str(), &rec));
+  EXPECT_EQ(record_bytes(rec), bytes(kRecordBytes, 0));
+}
+
+using RecordSave = TempDir;
+
+TEST_F(RecordSave, ReplacesTheFileKeepingItsPermissionsAndLeavesNoTemporaryFile) {
+  write_file(file_, record_bytes(default_record()));
+  ASSERT_EQ(chmod(file_.c_str(), 0604), 0);
+  std::string error;
+  ASSERT_TRUE(save_record(file_.c_str(), sample(), &error)) << error;
+  EXPECT_EQ(read_file(file_), encode_record(sample()));
+  EXPECT_EQ(entries(), std::vector<std::string>{"adjust.par"});
+  struct stat st;
+  ASSERT_EQ(stat(file_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+TEST_F(RecordSave, CreatesAVanishedFileWithTheUsualPermissions) {
+  const mode_t old_mask = umask(027);
+  std::string error;
+  const bool saved = save_record(file_.c_str(), sample(), &error);
+  umask(old_mask);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(read_file(file_), encode_record(sample()));
+  struct stat st;
+  ASSERT_EQ(stat(file_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A chain of relative links, each relative to its own folder: the file at
+// the end is replaced, both links stay as they were.
+TEST_F(RecordSave, WritesThroughSymbolicLinks) {
+  fs::create_directory(dir_ / "data");
+  write_file(dir_ / "data" / "real.par", record_bytes(default_record()));
+  fs::create_symlink("real.par", dir_ / "data" / "link.par");
+  fs::create_symlink("data/link.par", file_);
+  std::string error;
+  ASSERT_TRUE(save_record(file_.c_str(), sample(), &error)) << error;
+  EXPECT_EQ(read_file(dir_ / "data" / "real.par"), encode_record(sample()));
+  ASSERT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(fs::read_symlink(file_), "data/link.par");
+  ASSERT_TRUE(fs::is_symlink(dir_ / "data" / "link.par"));
+  EXPECT_EQ(fs::read_symlink(dir_ / "data" / "link.par"), "real.par");
+  std::vector<std::string> data;
+  for (const auto& e : fs::directory_iterator(dir_ / "data")) data.push_back(e.path().filename());
+  std::sort(data.begin(), data.end());
+  EXPECT_EQ(data, (std::vector<std::string>{"link.par", "real.par"}));
+}
+
+TEST_F(RecordSave, AFailedSaveKeepsTheOldFileByteForByte) {
+  struct Case {
+    const char* name;
+    mode_t dir_mode;
+    mode_t file_mode;
+    rlim_t file_size_limit;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"read-only folder", 0555, 0666, RLIM_INFINITY, "Permission denied"},
+      {"read-only file", 0777, 0444, RLIM_INFINITY, "Permission denied"},
+      {"write cut short", 0777, 0666, 10, "File too large"},
+  };
+  const bytes old = cat(record_bytes(default_record()), {'e', 'x', 't', 'r', 'a'});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chmod(dir_.c_str(), 0755);
+    write_file(file_, old);
+    ASSERT_EQ(chmod(file_.c_str(), c.file_mode), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), c.dir_mode), 0);
+
+    const fs::path file = file_;
+    const std::string out = as_user(
+        [&file] {
+          std::string error;
+          const bool saved = save_record(file.c_str(), sample(), &error);
+          return (saved ? "saved " : "failed ") + error;
+        },
+        c.file_size_limit);
+    EXPECT_EQ(out.rfind("failed ", 0), 0u) << out;
+    EXPECT_NE(out.find(c.reason), std::string::npos) << out;
+    EXPECT_EQ(read_file(file_), old);
+    EXPECT_EQ(entries(), std::vector<std::string>{"adjust.par"});
+  }
+}
