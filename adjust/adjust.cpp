@@ -142,7 +142,7 @@ int adjust_main(int argc, char** argv) {
   outtextxy(128, 72, "Options");
   outtextxy(338, 72, "Your choice   Default");
   outtextxy(128, 210, "Enter [ / ] to change selected item");
-  // Red Y and N into the blanks between the brackets above.
+  // A red Y and N into the blanks of "[ / ]": the hint reads [Y/N].
   setcolor(kBoxColour);
   outtextxy(128, 210, "       Y N");
   fill(5, rectv, 0);
