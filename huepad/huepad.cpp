@@ -84,6 +84,7 @@ int code_colour(int key) {
   return -1;
 }
 
+// The headings and the "Hands" and "Background" rows have no bullet.
 bool has_bullet(int row) {
   return row != 0 && row != kClockHeading && row < 17;
 }
@@ -105,6 +106,7 @@ void draw_row(int row, int y, bool selected, const adjust_rec& rec) {
   drawpoly(5, clr2);
 }
 
+// Preview of a row with the record's current colours; "Background" has none.
 void draw_preview(int row, int y, const adjust_rec& rec) {
   const int16_t* c = rec.clr;
   if (row >= 1 && row <= 4)
@@ -121,6 +123,7 @@ void draw_preview(int row, int y, const adjust_rec& rec) {
     adjhand('1', y, c[17], c[18]);
 }
 
+// Erases the box the row's preview routine drew last.
 void erase_preview(int row, int y, const adjust_rec& rec) {
   const int16_t* c = rec.clr;
   if (row >= 1 && row <= 12)
@@ -131,6 +134,7 @@ void erase_preview(int row, int y, const adjust_rec& rec) {
     adjhand('2', y, c[17], c[18]);
 }
 
+// Everything the key loop works on, kept for the whole run.
 struct screen {
   adjust_rec rec;
   int16_t rectn[10];  // selector bar, at the selected row
@@ -330,7 +334,7 @@ int huepad_main(int argc, char** argv) {
       if (key == SCAN_F2) {
         std::string error;
         if (!save_record(kParamFile, s.rec, &error)) {
-          std::fprintf(stderr, "huepad: can't write '%s': %s\n", kParamFile, error.c_str());
+          std::fprintf(stderr, "huepad: %s\n", error.c_str());
           show_notice("Can't write 'adjust.par'");
           notice_shown = true;
         }
