@@ -1,0 +1,523 @@
+// End to end in a real window: the built adjust and huepad, installed as
+// adjust.exe and huepad.exe beside a default adjust.par, run under a virtual
+// X display and get real key events from xdotool: Down, Y, F2 in the
+// Settings Menu, then F4 into the Paintbrush Menu, the code 5 (light green)
+// for the left little finger and F2. The file must then hold exactly the
+// expected bytes, and the window must show the same colours as a headless
+// snapshot taken after the same keys.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+// Xlib defines macros (None, Bool, Status) that must come after gtest.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+using strings = std::vector<std::string>;
+using clock_type = std::chrono::steady_clock;
+
+// How long to wait for something that takes a fraction of a second on an
+// idle machine (a window to appear, a file to be saved). Only a bound
+// against hanging: the test never measures speed.
+constexpr std::chrono::seconds kPatience{60};
+
+// The default record as stored, with the changes the keys make.
+bytes default_file() {
+  bytes b = {0, 'Y', 'N', 'Y', 0, 'Y', 'Y', 'Y', 0, 'Y', 'Y', 'Y', 0, 0};
+  const int colours[20] = {0, 5, 2, 9, 12, 11, 9, 2, 5, 7, 7, 14, 0, 0, 14, 12, 6, 6, 3, 0};
+  for (int c : colours) {
+    b.push_back(static_cast<uint8_t>(c));
+    b.push_back(0);
+  }
+  return b;
+}
+bytes after_settings() {  // "Blinking for keys" set to Yes
+  bytes b = default_file();
+  b[2] = 'Y';
+  return b;
+}
+bytes after_paintbrush() {  // and the left little finger light green (10, stored 0D 0A 00)
+  bytes b = after_settings();
+  b[16] = 0x0A;
+  b.insert(b.begin() + 16, 0x0D);
+  return b;
+}
+
+std::string hex(const bytes& data) {
+  std::string out;
+  char two[4];
+  for (uint8_t b : data) {
+    std::snprintf(two, sizeof two, "%02X ", b);
+    out += two;
+  }
+  return out;
+}
+
+bytes read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& path, const bytes& data) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+bool on_path(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The current environment with some variables set and others removed.
+std::vector<std::string> environment_with(const std::map<std::string, std::string>& set,
+                                          const strings& removed) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
+    bool drop = set.count(name) > 0;
+    for (const std::string& r : removed) drop = drop || name == r;
+    if (!drop) env.push_back(entry);
+  }
+  for (const auto& [name, value] : set) env.push_back(name + "=" + value);
+  return env;
+}
+
+// Starts argv (looked up on PATH unless it holds a slash) in folder, with
+// standard output and error going to log (standard output to out_fd when it
+// is not -1). Returns the process id.
+pid_t start(const strings& argv, const std::vector<std::string>& env, const fs::path& folder,
+            const fs::path& log, int out_fd = -1, int keep_fd = -1) {
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_fd = open("/dev/null", O_RDONLY);
+    int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    dup2(null_fd, 0);
+    dup2(out_fd != -1 ? out_fd : log_fd, 1);
+    dup2(log_fd, 2);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    for (int fd = 3; fd < 256; ++fd)
+      if (fd != keep_fd) close(fd);
+    execvpe(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits for pid to end, at most kPatience; true with *status when it did.
+bool wait_for(pid_t pid, int* status) {
+  auto deadline = clock_type::now() + kPatience;
+  while (clock_type::now() < deadline) {
+    pid_t done = waitpid(pid, status, WNOHANG);
+    if (done == pid) return true;
+    if (done < 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+void stop(pid_t pid) {
+  if (pid <= 0) return;
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) != 0) return;
+  kill(pid, SIGTERM);
+  if (!wait_for(pid, &status)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+}
+
+std::string describe_status(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+struct picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB, row after row
+  uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+};
+
+bool read_png(const fs::path& path, picture* out, std::string* error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    *error = image.message;
+    return false;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> buffer(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
+    *error = image.message;
+    return false;
+  }
+  out->width = static_cast<int>(image.width);
+  out->height = static_cast<int>(image.height);
+  out->rgb.resize(buffer.size() / 3);
+  for (std::size_t i = 0; i < out->rgb.size(); ++i)
+    out->rgb[i] = (buffer[3 * i] << 16) | (buffer[3 * i + 1] << 8) | buffer[3 * i + 2];
+  return true;
+}
+
+int x_error_code = 0;
+int remember_x_error(Display*, XErrorEvent* event) {
+  x_error_code = event->error_code;
+  return 0;
+}
+
+int channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  unsigned long max = mask >> shift;
+  return static_cast<int>(((pixel & mask) >> shift) * 255 / max);
+}
+
+// A sample point of the 640 x 350 page, in the middle of an area of one
+// colour, so that the window's scaling and smoothing cannot change it.
+struct sample {
+  int x, y;
+  uint32_t rgb;
+};
+
+std::vector<sample> uniform_points(const picture& ref) {
+  constexpr int kRadius = 2;
+  std::vector<sample> points;
+  for (int y = kRadius; y < ref.height - kRadius; y += 3) {
+    for (int x = kRadius; x < ref.width - kRadius; x += 3) {
+      uint32_t colour = ref.at(x, y);
+      bool uniform = true;
+      for (int dy = -kRadius; dy <= kRadius && uniform; ++dy)
+        for (int dx = -kRadius; dx <= kRadius && uniform; ++dx)
+          uniform = ref.at(x + dx, y + dy) == colour;
+      if (uniform) points.push_back({x, y, colour});
+    }
+  }
+  return points;
+}
+
+class WindowEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!on_path("Xvfb") || !on_path("xdotool"))
+      GTEST_SKIP() << "Xvfb or xdotool is not installed (make deps installs both)";
+    const char* bin = std::getenv("KEYMARCH_BIN_DIR");
+    ASSERT_NE(bin, nullptr) << "KEYMARCH_BIN_DIR is not set";
+    bin_ = bin;
+    char pattern[] = "/tmp/keymarch_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    log_ = root_ / "log.txt";
+  }
+
+  void TearDown() override {
+    stop(program_);
+    if (display_ != nullptr) XCloseDisplay(display_);
+    stop(xvfb_);
+    if (!root_.empty()) {
+      if (HasFailure()) {
+        std::ifstream in(log_);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::printf("--- output of the programs and tools ---\n%s\n", text.c_str());
+      }
+      fs::remove_all(root_);
+    }
+  }
+
+  // A folder as the tutor has it: both programs and a default adjust.par.
+  fs::path make_folder(const char* name) {
+    fs::path folder = root_ / name;
+    fs::create_directory(folder);
+    fs::copy_file(bin_ / "adjust", folder / "adjust.exe");
+    fs::copy_file(bin_ / "huepad", folder / "huepad.exe");
+    write_file(folder / "adjust.par", default_file());
+    return folder;
+  }
+
+  // Xvfb picks a free display number itself and writes it to a pipe once
+  // it accepts connections.
+  void start_xvfb() {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24",
+                   "-nolisten", "tcp"},
+                  environment_with({}, {}), root_, log_, -1, fds[1]);
+    close(fds[1]);
+    std::string number;
+    auto deadline = clock_type::now() + kPatience;
+    while (clock_type::now() < deadline && number.find('\n') == std::string::npos) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char chunk[32];
+      ssize_t n = read(fds[0], chunk, sizeof chunk);
+      if (n <= 0) break;
+      number.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
+    display_name_ = ":" + number.substr(0, number.find('\n'));
+    display_ = XOpenDisplay(display_name_.c_str());
+    ASSERT_NE(display_, nullptr) << "cannot connect to " << display_name_;
+    XSetErrorHandler(remember_x_error);
+  }
+
+  // Runs xdotool on the virtual display; its standard output.
+  std::string xdotool(const strings& args, int* status_out = nullptr) {
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    strings argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t pid =
+        start(argv, environment_with({{"DISPLAY", display_name_}}, {}), root_, log_, fds[1]);
+    close(fds[1]);
+    std::string out;
+    char chunk[256];
+    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;)
+      out.append(chunk, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = -1;
+    if (!wait_for(pid, &status)) stop(pid);
+    if (status_out != nullptr) *status_out = status;
+    return out;
+  }
+
+  // The id of the visible window whose title holds title, once there.
+  Window wait_for_window(const std::string& title) {
+    auto deadline = clock_type::now() + kPatience;
+    while (clock_type::now() < deadline) {
+      int status = 0;
+      if (program_ > 0 && waitpid(program_, &status, WNOHANG) == program_) {
+        ADD_FAILURE() << "the program ended (" << describe_status(status) << ") before a window \""
+                      << title << "\" appeared";
+        program_ = 0;
+        return 0;
+      }
+      std::string found = xdotool({"search", "--onlyvisible", "--name", title});
+      if (!found.empty()) return std::strtoul(found.c_str(), nullptr, 10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "no window \"" << title << "\" appeared";
+    return 0;
+  }
+
+  // Waits until the program has drawn its screen into the window, which it
+  // does before it first waits for a key; typing earlier could race the
+  // window's set-up.
+  bool wait_until_drawn(Window window) {
+    auto deadline = clock_type::now() + kPatience;
+    while (clock_type::now() < deadline) {
+      picture shown;
+      if (grab(window, &shown)) {
+        std::map<uint32_t, int> colours;
+        for (int y = 0; y < shown.height; y += 8)
+          for (int x = 0; x < shown.width; x += 8) ++colours[shown.at(x, y)];
+        if (colours.size() >= 6) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  // Focuses the window and types the keys there as real key events.
+  void type_into(Window window, const strings& keys) {
+    std::string id = std::to_string(window);
+    xdotool({"mousemove", "--window", id, "20", "20"});
+    xdotool({"windowfocus", id});
+    strings args = {"key", "--delay", "150"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    int status = 0;
+    xdotool(args, &status);
+    EXPECT_EQ(status, 0) << "xdotool key failed";
+  }
+
+  // Waits until the file holds what is expected; false when it never does.
+  bool wait_for_file(const fs::path& path, const bytes& expected) {
+    auto deadline = clock_type::now() + kPatience;
+    while (clock_type::now() < deadline) {
+      if (read_file(path) == expected) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  // The window's pixels as the X server holds them.
+  bool grab(Window window, picture* out) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes)) return false;
+    x_error_code = 0;
+    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XSync(display_, False);
+    if (image == nullptr || x_error_code != 0) {
+      if (image != nullptr) XDestroyImage(image);
+      return false;
+    }
+    out->width = attributes.width;
+    out->height = attributes.height;
+    out->rgb.resize(static_cast<std::size_t>(out->width) * out->height);
+    for (int y = 0; y < out->height; ++y) {
+      for (int x = 0; x < out->width; ++x) {
+        unsigned long pixel = XGetPixel(image, x, y);
+        out->rgb[static_cast<std::size_t>(y) * out->width + x] =
+            (channel(pixel, image->red_mask) << 16) | (channel(pixel, image->green_mask) << 8) |
+            channel(pixel, image->blue_mask);
+      }
+    }
+    XDestroyImage(image);
+    return true;
+  }
+
+  // The first sample whose colour the window does not show, mapping the
+  // 640 x 350 page onto the whole window; empty when all match.
+  static std::string first_mismatch(const std::vector<sample>& samples, const picture& window,
+                                    int page_width, int page_height) {
+    auto close_to = [](uint32_t a, uint32_t b) {
+      for (int shift : {16, 8, 0}) {
+        int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d < -8 || d > 8) return false;
+      }
+      return true;
+    };
+    for (const sample& s : samples) {
+      int wx = static_cast<int>((s.x + 0.5) * window.width / page_width);
+      int wy = static_cast<int>((s.y + 0.5) * window.height / page_height);
+      uint32_t seen = window.at(wx, wy);
+      if (!close_to(seen, s.rgb)) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "page pixel (%d, %d), window pixel (%d, %d) of %d x %d: %06X, expected %06X",
+                      s.x, s.y, wx, wy, window.width, window.height, seen, s.rgb);
+        return text;
+      }
+    }
+    return "";
+  }
+
+  fs::path bin_, root_, log_;
+  pid_t xvfb_ = 0, program_ = 0;
+  std::string display_name_;
+  Display* display_ = nullptr;
+};
+
+TEST_F(WindowEndToEnd, KeysTypedIntoTheWindowsSaveTheFileAndShowTheHeadlessPicture) {
+  // The reference: the same keys from a key script, headless, with a snapshot.
+  fs::path headless = make_folder("headless");
+  fs::path reference = root_ / "reference.png";
+  write_file(root_ / "keys.txt", [&] {
+    std::string script = "<down> Y <f2> <f4> 5 <f2> shot:" + reference.string() + "\n";
+    return bytes(script.begin(), script.end());
+  }());
+  pid_t headless_run = start(
+      {"./adjust.exe", "S", "tester", "01", "02", "03", "04"},
+      environment_with({{"KEYMARCH_VIDEO", "headless"}, {"KEYMARCH_KEYS", (root_ / "keys.txt")}},
+                       {"KEYMARCH_KEYS_POS"}),
+      headless, log_);
+  int status = 0;
+  ASSERT_TRUE(wait_for(headless_run, &status)) << "the headless run did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
+  ASSERT_EQ(hex(read_file(headless / "adjust.par")), hex(after_paintbrush()))
+      << "the headless run saved something else";
+  picture ref;
+  std::string error;
+  ASSERT_TRUE(read_png(reference, &ref, &error)) << "snapshot: " << error;
+  ASSERT_EQ(ref.width, 640);
+  ASSERT_EQ(ref.height, 350);
+  // The reference holds the new colour in row 1's "Your choice" swatch.
+  ASSERT_EQ(ref.at(378, 68), 0x55FF55u);
+  std::vector<sample> samples = uniform_points(ref);
+  std::map<uint32_t, int> colours;
+  for (const sample& s : samples) ++colours[s.rgb];
+  ASSERT_GE(colours.size(), 8u) << "too few colours to compare";
+
+  // The same keys as real key events into real windows.
+  start_xvfb();
+  if (HasFatalFailure()) return;
+  fs::path folder = make_folder("window");
+  program_ = start(
+      {"./adjust.exe", "S", "tester", "01", "02", "03", "04"},
+      environment_with({{"DISPLAY", display_name_},
+                        {"SDL_VIDEODRIVER", "x11"},
+                        {"LSAN_OPTIONS", "suppressions=" KEYMARCH_E2E_LSAN}},
+                       {"KEYMARCH_VIDEO", "KEYMARCH_KEYS", "KEYMARCH_KEYS_POS", "WAYLAND_DISPLAY"}),
+      folder, log_);
+
+  Window settings = wait_for_window("Settings Menu");
+  ASSERT_NE(settings, 0u);
+  ASSERT_TRUE(wait_until_drawn(settings)) << "the Settings Menu window stays empty";
+  type_into(settings, {"Down", "Y", "F2"});
+  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
+      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+
+  type_into(settings, {"F4"});
+  Window paintbrush = wait_for_window("Paintbrush Menu");
+  ASSERT_NE(paintbrush, 0u);
+  ASSERT_TRUE(wait_until_drawn(paintbrush)) << "the Paintbrush Menu window stays empty";
+  type_into(paintbrush, {"5", "F2"});
+  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_paintbrush()))
+      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+
+  // The window may still show the pressed F2 key for a moment.
+  std::string mismatch = "no picture of the window";
+  auto deadline = clock_type::now() + kPatience;
+  while (!mismatch.empty() && clock_type::now() < deadline) {
+    picture shown;
+    if (grab(paintbrush, &shown)) mismatch = first_mismatch(samples, shown, ref.width, ref.height);
+    if (!mismatch.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(mismatch, "") << "the window differs from the headless snapshot (" << samples.size()
+                          << " sample points)";
+
+  // Closing the window ends the program with status 0, saving nothing more.
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = paintbrush;
+  close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, paintbrush, False, NoEventMask, &close);
+  XFlush(display_);
+  ASSERT_TRUE(wait_for(program_, &status)) << "closing the window did not end the program";
+  program_ = 0;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
+  EXPECT_EQ(hex(read_file(folder / "adjust.par")), hex(after_paintbrush()));
+}
+
+}  // namespace
