@@ -1,0 +1,178 @@
+// Start-up arguments and the hand-over to the next program.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "kit/handover.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+
+using args = std::vector<std::string>;
+
+namespace {
+
+// Runs a read_*_args on a list given as strings.
+command_line read_args(command_line (*reader)(int, char**), args list) {
+  std::vector<char*> argv;
+  for (std::string& a : list) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return reader(static_cast<int>(list.size()), argv.data());
+}
+
+args fields(const command_line& c) {
+  return {
+      std::string(c.prog_id ? 1 : 0, c.prog_id), c.user_name, c.menu1, c.menu2, c.menu3, c.menu4};
+}
+
+const args kFull = {"x", "", "anna", "a1", "b2", "c3", "d4"};  // mode filled in by each case
+
+command_line started(command_line (*reader)(int, char**), const char* mode) {
+  args list = kFull;
+  list[1] = mode;
+  return read_args(reader, list);
+}
+
+struct HandoverCase {
+  const char* mode;
+  int key;
+  const char* program;
+  args argv;
+};
+
+}  // namespace
+
+TEST(CommandLine, TakesModeNameAndCodesWithinTheirLimits) {
+  struct Case {
+    const char* name;
+    command_line (*reader)(int, char**);
+    args argv;
+    args expected;  // mode, user name, codes 1..4
+  };
+  const Case cases[] = {
+      {"adjust, mode S",
+       read_adjust_args,
+       {"adj", "S", "anna", "a1", "b2", "c3", "d4"},
+       {"S", "anna", "a1", "b2", "c3", "d4"}},
+      {"adjust, only the first character of the mode",
+       read_adjust_args,
+       {"adj", "Sx", "anna", "a1"},
+       {"S", "anna", "a1", "", "", ""}},
+      {"adjust, mode M reads no codes",
+       read_adjust_args,
+       {"adj", "M", "anna", "a1", "b2"},
+       {"M", "anna", "", "", "", ""}},
+      {"huepad, mode M reads the codes",
+       read_huepad_args,
+       {"hue", "M", "anna", "a1", "b2"},
+       {"M", "anna", "a1", "b2", "", ""}},
+      {"long name and codes are cut",
+       read_huepad_args,
+       {"hue", "S", "abcdefghijklmnopqrstuvwxyz", "123", "4567", "8", "90x"},
+       {"S", "abcdefghijklmn", "12", "45", "8", "90"}},
+      {"nothing but the program", read_adjust_args, {"adj"}, {"", "", "", "", "", ""}},
+      {"empty mode", read_huepad_args, {"hue", "", "anna"}, {"", "anna", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fields(read_args(c.reader, c.argv)), c.expected);
+  }
+}
+
+TEST(Handover, AdjustEveryKeyInEveryMode) {
+  const HandoverCase cases[] = {
+      {"M", SCAN_F3, "adjust.exe", {" ", "M", "anna"}},
+      {"M", SCAN_F4, "huepad.exe", {" ", "M", "anna"}},
+      {"M", SCAN_F5, "menu.exe", {" ", "A", "anna"}},
+      {"M", SCAN_F6, "menu.exe", {" ", "A", "anna"}},
+      {"S", SCAN_F3, "adjust.exe", {" ", "M", "anna", "a1", "b2", "c3", "d4"}},
+      {"S", SCAN_F4, "huepad.exe", {" ", "S", "anna", "a1", "b2", "c3", "d4"}},
+      {"S", SCAN_F5, "menu.exe", {" ", "A", "anna"}},
+      {"S", SCAN_F6, "screen.exe", {" ", "a1", "b2", "c3", "d4", "anna"}},
+      {"X", SCAN_F3, "adjust.exe", {" ", "M", "anna", "a1", "b2", "c3", "d4"}},
+      {"X", SCAN_F4, "huepad.exe", {" ", "S", "anna", "a1", "b2", "c3", "d4"}},
+      {"X", SCAN_F5, "menu.exe", {" ", "A", "anna", "a1", "b2", "c3"}},
+      {"X", SCAN_F6, "menu.exe", {" ", "A", "anna", "a1", "b2", "c3"}},
+      {"m", SCAN_F3, "adjust.exe", {" ", "M", "anna", "a1", "b2", "c3", "d4"}},
+      {"m", SCAN_F6, "menu.exe", {" ", "A", "anna", "a1", "b2", "c3"}},
+      {"s", SCAN_F5, "menu.exe", {" ", "A", "anna", "a1", "b2", "c3"}},
+      {"s", SCAN_F6, "menu.exe", {" ", "A", "anna", "a1", "b2", "c3"}},
+  };
+  for (const HandoverCase& c : cases) {
+    SCOPED_TRACE(std::string("mode ") + c.mode + ", F" + std::to_string(c.key - SCAN_F1 + 1));
+    const handover h = adjust_handover(started(read_adjust_args, c.mode), c.key);
+    EXPECT_STREQ(h.program, c.program);
+    EXPECT_EQ(h.argv, c.argv);
+  }
+}
+
+TEST(Handover, HuepadEveryKeyInEveryMode) {
+  const HandoverCase cases[] = {
+      {"S", SCAN_F3, "huepad.exe", {" ", "S", "anna", "a1", "b2", "c3", "d4"}},
+      {"S", SCAN_F4, "menu.exe", {" ", "A", "anna", "a1", "b2", "c3"}},
+      {"S", SCAN_F5, "screen.exe", {" ", "a1", "b2", "c3", "d4", "anna"}},
+      {"M", SCAN_F3, "huepad.exe", {" ", "M", "anna", "a1", "b2", "c3", "d4"}},
+      {"M", SCAN_F4, "menu.exe", {" ", "A", "anna", "a1", "b2", "c3"}},
+      {"M", SCAN_F5, "menu.exe", {" ", "A", "anna", "a1", "b2", "c3"}},
+      {"s", SCAN_F3, "huepad.exe", {" ", "s", "anna", "a1", "b2", "c3", "d4"}},
+      {"s", SCAN_F5, "menu.exe", {" ", "A", "anna", "a1", "b2", "c3"}},
+  };
+  for (const HandoverCase& c : cases) {
+    SCOPED_TRACE(std::string("mode ") + c.mode + ", F" + std::to_string(c.key - SCAN_F1 + 1));
+    const handover h = huepad_handover(started(read_huepad_args, c.mode), c.key);
+    EXPECT_STREQ(h.program, c.program);
+    EXPECT_EQ(h.argv, c.argv);
+  }
+}
+
+// The list handed on ends at the first empty argument.
+TEST(Handover, EmptyValuesEndTheList) {
+  const command_line no_name =
+      read_args(read_adjust_args, {"adj", "S", "", "a1", "b2", "c3", "d4"});
+  EXPECT_EQ(adjust_handover(no_name, SCAN_F5).argv, (args{" ", "A"}));
+  EXPECT_EQ(adjust_handover(no_name, SCAN_F6).argv, (args{" ", "a1", "b2", "c3", "d4"}));
+  EXPECT_EQ(adjust_handover(no_name, SCAN_F4).argv, (args{" ", "S"}));
+
+  const command_line one_code = read_args(read_adjust_args, {"adj", "S", "anna", "a1"});
+  EXPECT_EQ(adjust_handover(one_code, SCAN_F6).argv, (args{" ", "a1"}));
+
+  // huepad started by adjust in mode M: mode and name only.
+  const command_line from_adjust = read_args(read_huepad_args, {" ", "M", "anna"});
+  EXPECT_EQ(huepad_handover(from_adjust, SCAN_F3).argv, (args{" ", "M", "anna"}));
+  EXPECT_EQ(huepad_handover(from_adjust, SCAN_F4).argv, (args{" ", "A", "anna"}));
+  EXPECT_EQ(huepad_handover(from_adjust, SCAN_F5).argv, (args{" ", "A", "anna"}));
+
+  const command_line no_mode = read_args(read_huepad_args, {"hue"});
+  EXPECT_EQ(huepad_handover(no_mode, SCAN_F3).argv, (args{" "}));
+}
+
+class StartHandover : public ::testing::Test {
+ protected:
+  void TearDown() override { set_exec_hook({}); }
+};
+
+TEST_F(StartHandover, HandsTheExactListToTheProcessStart) {
+  std::string program;
+  args seen;
+  set_exec_hook([&](const char* file, const args& argv) {
+    program = file;
+    seen = argv;
+    return 0;
+  });
+  const handover h = adjust_handover(started(read_adjust_args, "S"), SCAN_F6);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(start_handover("adjust", h), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(program, "screen.exe");
+  EXPECT_EQ(seen, (args{" ", "a1", "b2", "c3", "d4", "anna"}));
+}
+
+TEST_F(StartHandover, AFailedStartSaysWhyAndReturnsTheError) {
+  set_exec_hook([](const char*, const args&) { return ENOENT; });
+  const handover h = adjust_handover(started(read_adjust_args, "X"), SCAN_F5);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(start_handover("adjust", h), ENOENT);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "adjust: can't start 'menu.exe': No such file or directory\n");
+}
