@@ -2,6 +2,7 @@
 // to start one of the adjustment programs in its place.
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,9 +29,17 @@ std::string own_name(const char* argv0) {
   return name.empty() ? "menu.exe" : name;
 }
 
+// The command as a person would type it; only arguments that need quotes
+// get them.
 std::string command_text(const standin_choice& choice) {
   std::string text = "./" + choice.program;
-  for (std::size_t i = 1; i < choice.argv.size(); ++i) text += " " + quoted(choice.argv[i]);
+  for (std::size_t i = 1; i < choice.argv.size(); ++i) {
+    const std::string& arg = choice.argv[i];
+    bool plain = !arg.empty();
+    for (unsigned char c : arg)
+      plain = plain && (std::isalnum(c) || c == '-' || c == '_' || c == '.');
+    text += " " + (plain ? arg : quoted(arg));
+  }
   return text;
 }
 
