@@ -25,9 +25,13 @@ wide floor_div(wide n, wide d) {
 // One-pixel line with |dmajor| >= |dminor|, written through a transposed view
 // so the same code draws x-major and y-major lines. major/minor are the
 // coordinates along and across; major_size/minor_size the page's extent in
-// each; stride_major/stride_minor the index steps in the page.
+// each; stride_major/stride_minor the index steps in the page. A step that
+// falls exactly halfway between two pixels takes the one further along the
+// major axis, or with halves_down (for x-major lines) the lower one, so a
+// shape mirrored left to right gives mirrored pixels.
 void walk(uint8_t* page, int64_t a0, int64_t b0, int64_t a1, int64_t b1, int64_t major_size,
-          int64_t minor_size, int64_t stride_major, int64_t stride_minor, uint8_t colour) {
+          int64_t minor_size, int64_t stride_major, int64_t stride_minor, bool halves_down,
+          uint8_t colour) {
   if (a0 > a1) {
     std::swap(a0, a1);
     std::swap(b0, b1);
@@ -35,8 +39,9 @@ void walk(uint8_t* page, int64_t a0, int64_t b0, int64_t a1, int64_t b1, int64_t
   const wide da = wide(a1) - a0;  // >= 0
   const wide db = b1 >= b0 ? wide(b1) - b0 : wide(b0) - b1;
   const int64_t sb = b1 >= b0 ? 1 : -1;
-  // Step i lands on a = a0 + i, b = b0 + sb * q(i), q(i) = floor((2*i*db + da) / (2*da)):
-  // the nearest pixel, halves rounded away from the start.
+  // Step i lands on a = a0 + i, b = b0 + sb * q(i), q(i) = floor((2*i*db + c) / (2*da)):
+  // the nearest pixel; c = da rounds halves up in q, c = da - 1 down.
+  const wide c = halves_down && sb < 0 ? da - 1 : da;
   wide lo = std::max<wide>(0, -wide(a0));
   wide hi = std::min<wide>(da, wide(major_size - 1) - a0);
   // q must keep b on the page.
@@ -46,11 +51,11 @@ void walk(uint8_t* page, int64_t a0, int64_t b0, int64_t a1, int64_t b1, int64_t
   qb = std::min<wide>(qb, db);
   if (lo > hi || qa > qb) return;
   if (db > 0) {
-    if (qa > 0) lo = std::max(lo, ceil_div(2 * da * qa - da, 2 * db));
-    if (qb < db) hi = std::min(hi, ceil_div(2 * da * (qb + 1) - da, 2 * db) - 1);
+    if (qa > 0) lo = std::max(lo, ceil_div(2 * da * qa - c, 2 * db));
+    if (qb < db) hi = std::min(hi, ceil_div(2 * da * (qb + 1) - c, 2 * db) - 1);
   }
   if (lo > hi) return;
-  const wide first = 2 * lo * db + da;
+  const wide first = 2 * lo * db + c;
   const wide two_da = 2 * da;
   int64_t q = int64_t(first / two_da);
   int64_t rest = int64_t(first - wide(q) * two_da);  // 0 <= rest < 2*da
@@ -76,9 +81,9 @@ void thin_line(uint8_t* page, int64_t x0, int64_t y0, int64_t x1, int64_t y1, ui
   if (ady == 0) {
     if (row_on_page(y0)) fill_span(page, y0, std::min(x0, x1), std::max(x0, x1), colour);
   } else if (adx >= ady) {
-    walk(page, x0, y0, x1, y1, kScreenWidth, kScreenHeight, 1, kScreenWidth, colour);
+    walk(page, x0, y0, x1, y1, kScreenWidth, kScreenHeight, 1, kScreenWidth, true, colour);
   } else {
-    walk(page, y0, x0, y1, x1, kScreenHeight, kScreenWidth, kScreenWidth, 1, colour);
+    walk(page, y0, x0, y1, x1, kScreenHeight, kScreenWidth, kScreenWidth, 1, false, colour);
   }
 }
 

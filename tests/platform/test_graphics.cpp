@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -170,6 +171,39 @@ TEST_F(Graphics, KeySidesLeaveTheKeyTopAndTheOutsideAlone) {
   EXPECT_TRUE(rect_is(0, 75, 0, 200, 200, 3));
 }
 
+// A hand outline of 27 points, open at the wrist (fillpoly closes it), and
+// its mirror image about x = 319, as the previews draw the two hands: the
+// fill stays inside the outline, and the mirror gets the mirrored pixels.
+TEST_F(Graphics, MirroredOpenOutlineFillsMirrored) {
+  std::vector<int16_t> hand = {30, 82, 30, 72, 21, 45, 21, 35, 21, 20, 24, 17, 28, 17,
+                               31, 20, 31, 8,  34, 5,  39, 5,  42, 8,  42, 3,  45, 0,
+                               50, 0,  53, 3,  53, 10, 56, 7,  61, 7,  64, 10, 64, 42,
+                               72, 28, 76, 25, 81, 25, 83, 28, 61, 72, 61, 82};
+  for (size_t i = 1; i < hand.size(); i += 2) hand[i] += 135;
+  std::vector<int16_t> mirror = hand;
+  for (size_t i = 0; i < mirror.size(); i += 2) mirror[i] = int16_t(638 - mirror[i]);
+  for (int page : {0, 1}) {
+    setactivepage(page);
+    box(0, 0, kScreenWidth - 1, kScreenHeight - 1, 3);
+    setcolor(0);
+    setfillstyle(SOLID_FILL, 5);
+    fillpoly(27, page == 0 ? hand.data() : mirror.data());
+  }
+  const uint8_t* left = graph_page_pixels(0);
+  for (int y = 1; y < kScreenHeight - 1; ++y)
+    for (int x = 1; x < kScreenWidth - 1; ++x) {
+      ASSERT_TRUE(pixel_is(1, 638 - x, y, left[y * kScreenWidth + x]))
+          << "mirror of (" << x << ", " << y << ")";
+      // A fill pixel next to the background has leaked past the outline.
+      if (left[y * kScreenWidth + x] != 5) continue;
+      for (auto [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+        ASSERT_NE(at(0, nx, ny), 3) << "fill at (" << x << ", " << y << ") leaks";
+      }
+    }
+  EXPECT_TRUE(rect_is(0, 30, 217, 61, 217, 0)) << "closing edge across the wrist missing";
+  EXPECT_GT(testpix::count(0, 0, 0, kScreenWidth - 1, kScreenHeight - 1, 5), 2500);
+}
+
 TEST_F(Graphics, FillpolyCoversThePageFromFarOutside) {
   const int16_t huge[] = {-32768, -32768, 32767, -32768, 32767, 32767, -32768, 32767};
   setcolor(2);
@@ -213,12 +247,24 @@ const LineCase kLineCases[] = {
      THICK_WIDTH,
      {9, 8},
      {"........", ".##.....", ".####...", ".######.", "...####.", ".....##.", "........"}},
-    // A halfway step rounds away from the left end, whichever end the line starts at.
-    {"shallow_tie",
+    // A halfway step goes to the lower pixel, whichever way the line leans,
+    // so mirrored shapes get mirrored pixels.
+    {"falling_tie",
      {10, 10, 14, 11},
      NORM_WIDTH,
      {9, 9},
      {".......", ".##....", "...###.", "......."}},
+    {"rising_tie",
+     {10, 11, 14, 10},
+     NORM_WIDTH,
+     {9, 9},
+     {".......", "....##.", ".###...", "......."}},
+    // On a steep line it goes to the pixel further down.
+    {"steep_tie",
+     {10, 10, 11, 14},
+     NORM_WIDTH,
+     {9, 9},
+     {"....", ".#..", ".#..", "..#.", "..#.", "..#.", "...."}},
     {"steep",
      {10, 10, 12, 15},
      NORM_WIDTH,
