@@ -1,0 +1,139 @@
+// Drawing tests of the kit: a fresh headless session per test, copies of
+// pages, PNG snapshots read back as colour numbers, and text checks against
+// the platform's own glyphs drawn on a scratch page.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/graphics.h"
+#include "platform/session.h"
+#include "tests/support/pixels.h"
+
+namespace kittest {
+
+using page_image = std::vector<uint8_t>;
+
+inline page_image copy_page(int page) {
+  const uint8_t* p = graph_page_pixels(page);
+  return page_image(p, p + kScreenWidth * kScreenHeight);
+}
+
+inline int at(const page_image& img, int x, int y) {
+  return img[y * kScreenWidth + x];
+}
+
+// The two images agree everywhere except where skip(x, y) holds.
+inline ::testing::AssertionResult same_except(const page_image& got, const page_image& want,
+                                              const std::function<bool(int, int)>& skip = {}) {
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (skip && skip(x, y)) continue;
+      if (at(got, x, y) != at(want, x, y))
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
+                                             << at(got, x, y) << ", expected " << at(want, x, y);
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// After an erase: every pixel the draw changed (from `blank` to `drawn`)
+// and every pixel of the erased area `inside` is cyan; all others are as
+// they were before the draw.
+inline ::testing::AssertionResult erased(const page_image& after, const page_image& blank,
+                                         const page_image& drawn,
+                                         const std::function<bool(int, int)>& inside) {
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool touched = inside(x, y) || at(drawn, x, y) != at(blank, x, y);
+      const int want = touched ? 3 : at(blank, x, y);
+      if (at(after, x, y) != want)
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
+                                             << at(after, x, y) << ", expected " << want;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// Paints the inclusive rectangle of the active page.
+inline void paint(int x0, int y0, int x1, int y1, int colour) {
+  const int16_t box[8] = {static_cast<int16_t>(x0), static_cast<int16_t>(y0),
+                          static_cast<int16_t>(x1), static_cast<int16_t>(y0),
+                          static_cast<int16_t>(x1), static_cast<int16_t>(y1),
+                          static_cast<int16_t>(x0), static_cast<int16_t>(y1)};
+  setcolor(colour);
+  setfillstyle(SOLID_FILL, colour);
+  fillpoly(4, box);
+}
+
+// A snapshot written by a shot: token, as colour numbers.
+inline bool read_snapshot(const std::string& path, page_image* out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+  if (image.width != kScreenWidth || image.height != kScreenHeight) return false;
+  out->assign(kScreenWidth * kScreenHeight, 0);
+  for (std::size_t i = 0; i < out->size(); ++i) {
+    const uint32_t c = (rgb[3 * i] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
+    int index = -1;
+    for (int k = 0; k < 16; ++k)
+      if (kPaletteRgb[k] == c) index = k;
+    if (index < 0) return false;
+    (*out)[i] = static_cast<uint8_t>(index);
+  }
+  return true;
+}
+
+// The 8 x 8 font text at (x, y) in img is exactly `text` in `colour`: over
+// the text's whole box, a pixel has that colour where the glyphs are set
+// and another colour elsewhere. The glyphs come from the scratch page.
+inline ::testing::AssertionResult text_is(const page_image& img, int x, int y, const char* text,
+                                          int colour, int scratch_page = 1) {
+  const int width = 8 * static_cast<int>(std::string(text).size());
+  const int active = getactivepage();
+  setactivepage(scratch_page);
+  paint(x, y, x + width - 1, y + 7, 0);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  setcolor(15);
+  outtextxy(x, y, text);
+  const page_image ref = copy_page(scratch_page);
+  setactivepage(active);
+  for (int yy = y; yy < y + 8; ++yy)
+    for (int xx = x; xx < x + width; ++xx) {
+      const bool want = at(ref, xx, yy) == 15;
+      const bool got = at(img, xx, yy) == colour;
+      if (want != got)
+        return ::testing::AssertionFailure()
+               << "text \"" << text << "\" at (" << x << ", " << y << "): pixel (" << xx << ", "
+               << yy << ") is " << at(img, xx, yy) << (want ? ", expected " : ", expected not ")
+               << colour;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// A headless session with a virtual clock and graphics started; page 0
+// active and shown.
+class Screen : public ::testing::Test {
+ protected:
+  void open(const char* script = "") {
+    std::string error;
+    ASSERT_TRUE(platform_open_test(script, &error)) << error;
+    int driver = VGA, mode = VGAMED;
+    initgraph(&driver, &mode, "");
+  }
+  void SetUp() override { open(); }
+  void TearDown() override {
+    set_pause_observer({});
+    closegraph();
+    platform_close();
+  }
+};
+
+}  // namespace kittest
