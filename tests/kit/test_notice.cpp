@@ -1,0 +1,46 @@
+// The one-line notice above the function-key bar.
+#include "kit/notice.h"
+#include "tests/kit/kit_screen.h"
+
+using kittest::copy_page;
+using kittest::page_image;
+using kittest::same_except;
+using kittest::Screen;
+using kittest::text_is;
+using testpix::rect_is;
+
+namespace {
+
+bool in_strip(int, int y) {
+  return y >= 322 && y <= 329;
+}
+
+}  // namespace
+
+using Notice = Screen;
+
+// Black text centred on a light-red band, the rest of the strip cyan,
+// nothing outside the strip touched; a shorter notice replaces a longer one.
+TEST_F(Notice, ShowsCentredTextInTheStripAndNothingElse) {
+  kittest::paint(0, 0, 639, 349, 5);
+  const page_image before = copy_page(0);
+  show_notice("a much longer notice that is replaced");
+  show_notice("Can't write 'adjust.par'");  // 24 characters: x 224..415
+
+  const page_image img = copy_page(0);
+  EXPECT_TRUE(text_is(img, 224, 322, "Can't write 'adjust.par'", 0));
+  EXPECT_TRUE(rect_is(0, 220, 322, 223, 329, 12)) << "band margin left";
+  EXPECT_TRUE(rect_is(0, 416, 322, 419, 329, 12)) << "band margin right";
+  EXPECT_TRUE(rect_is(0, 0, 322, 219, 329, 3));
+  EXPECT_TRUE(rect_is(0, 420, 322, 639, 329, 3));
+  EXPECT_TRUE(same_except(img, before, in_strip));
+}
+
+TEST_F(Notice, ClearPaintsTheStripCyan) {
+  kittest::paint(0, 0, 639, 349, 5);
+  const page_image before = copy_page(0);
+  show_notice("Can't write 'adjust.par'");
+  clear_notice();
+  EXPECT_TRUE(rect_is(0, 0, 322, 639, 329, 3));
+  EXPECT_TRUE(same_except(copy_page(0), before, in_strip));
+}
