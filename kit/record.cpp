@@ -234,6 +234,7 @@ bool save_record(const char* path, const adjust_rec& rec, std::string* error) {
   }
   mode_t mode = exists ? (old.st_mode & 07777) : new_file_mode();
   const char* step = nullptr;
+  int err = 0;
   if (fchmod(fd, mode) != 0) {
     step = "can't set the permissions of";
   } else if (!write_all(fd, encode_record(rec))) {
@@ -241,15 +242,14 @@ bool save_record(const char* path, const adjust_rec& rec, std::string* error) {
   } else if (fsync(fd) != 0) {
     step = "can't flush";
   }
-  int err = errno;
+  if (step != nullptr) err = errno;
   if (close(fd) != 0 && step == nullptr) {
     step = "can't write";
     err = errno;
   }
   if (step == nullptr && rename(tmp.c_str(), target.c_str()) != 0) {
-    *error = describe("can't replace", target, errno);
-    unlink(tmp.c_str());
-    return false;
+    step = "can't replace";
+    err = errno;
   }
   if (step != nullptr) {
     *error = describe(step, target, err);
