@@ -33,6 +33,17 @@ build-asan: deps
 test: build build-asan
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
+
+# Figures, not tests: the in-process benchmarks of a release build and the
+# whole-process figures of tools/measure/, each printed with its method.
+BENCH_BUILD ?= build-bench
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKEYMARCH_BENCH=ON -DKEYMARCH_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target keymarch_bench adjust huepad
+	$(CXX) -std=c++20 -O2 -Wall -Wextra -o $(BENCH_BUILD)/bin/keymarch_measure tools/measure/measure.cpp
+	tools/measure/run_bench.sh $(BENCH_BUILD)
 
 # Fuzzers: clang with libFuzzer, AddressSanitizer and UBSan over the whole
 # tree; each runs FUZZ_SECONDS (make test: FUZZ_TEST_SECONDS) from its seeds.
