@@ -1,19 +1,23 @@
 // The window backend (SDL2), the only place that knows SDL.
 //
-// A presented page is turned into 32-bit colours in a 640 x 350 texture,
-// enlarged by whole pixels (nearest) into a pre-scale texture at least as big
-// as the picture's place in the window, and that is drawn smoothly into the
-// largest 4:3 rectangle the window holds. Whole-pixel enlargement keeps the
-// picture crisp; the smooth last step only blends at the edges of the
-// enlarged pixels. The last page is kept so an exposed or resized window is
-// drawn again without the program's help, and an unchanged page is not sent
-// again.
+// The picture fills the largest 4:3 rectangle the window holds. It is
+// enlarged as if by whole pixels (nearest) to at least that size and then
+// smoothly down to it: crisp, with a blend only along the edges of the
+// enlarged pixels, and exact where the window is a whole multiple of the
+// page. Per-axis tables say which page pixels, and in which shares, make
+// each window pixel. A presented page is compared with the last one, and
+// only the rectangle that changed is drawn and sent to the window, so an
+// animation costs little; an exposed or resized window is drawn again in
+// full from the kept page.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/graphics.h"
@@ -27,12 +31,65 @@ constexpr int kStartHeight = 720;
 // Largest whole-pixel enlargement; beyond it the smooth step does the rest.
 constexpr int kMaxPrescale = 8;
 
+// One axis of the enlargement: window pixel o shows page pixel from[o],
+// blended with page pixel to[o] by share[o] / 256.
+struct AxisScale {
+  std::vector<int> from, to, share;
+  // Per page pixel: the window pixels that read it.
+  std::vector<int> first_out, last_out;
+
+  void build(int page_size, int out_size) {
+    int prescale = std::clamp((out_size + page_size - 1) / page_size, 1, kMaxPrescale);
+    int big = page_size * prescale;
+    from.assign(out_size, 0);
+    to.assign(out_size, 0);
+    share.assign(out_size, 0);
+    first_out.assign(page_size, out_size);
+    last_out.assign(page_size, -1);
+    for (int o = 0; o < out_size; ++o) {
+      // Centre of window pixel o among the enlarged pixels, and the two
+      // enlarged pixels whose centres lie on either side of it.
+      double at = (o + 0.5) * big / out_size - 0.5;
+      int left = static_cast<int>(std::floor(at));
+      int weight = static_cast<int>(std::lround((at - left) * 256));
+      if (left < 0) left = 0, weight = 0;
+      if (left >= big - 1) left = big - 1, weight = 0;
+      from[o] = left / prescale;
+      to[o] = std::min(left + 1, big - 1) / prescale;
+      share[o] = to[o] == from[o] || weight == 0 ? 0 : weight;
+      if (weight == 256) from[o] = to[o], share[o] = 0;
+      for (int p : {from[o], share[o] ? to[o] : from[o]}) {
+        first_out[p] = std::min(first_out[p], o);
+        last_out[p] = std::max(last_out[p], o);
+      }
+    }
+  }
+
+  // The window pixels that page pixels [first, last] reach; empty (first
+  // after last) when none does.
+  std::pair<int, int> window_span(int first, int last) const {
+    int low = INT_MAX, high = -1;
+    for (int p = first; p <= last; ++p) {
+      low = std::min(low, first_out[p]);
+      high = std::max(high, last_out[p]);
+    }
+    return {low, high};
+  }
+};
+
+// a and b (0xAARRGGBB) mixed, with share / 256 of b.
+uint32_t mix(uint32_t a, uint32_t b, int share) {
+  if (share == 0) return a;
+  uint32_t keep = 256 - share, take = share;
+  uint32_t red_blue = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * take) >> 8;
+  uint32_t green = ((a & 0x00FF00u) * keep + (b & 0x00FF00u) * take) >> 8;
+  return 0xFF000000u | (red_blue & 0xFF00FFu) | (green & 0x00FF00u);
+}
+
 class SdlDisplay : public Display {
  public:
   ~SdlDisplay() override {
-    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-    if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -49,24 +106,38 @@ class SdlDisplay : public Display {
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
                                kStartHeight, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return fail(error);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) return fail(error);
-    page_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-    if (page_texture_ == nullptr) return fail(error);
-    SDL_SetTextureScaleMode(page_texture_, SDL_ScaleModeNearest);
+    // On X11 the window's own shared-memory image takes a changed rectangle
+    // as it is; SDL's default, a GL texture, redraws the whole window each
+    // time, which costs a core's worth on machines that draw GL in software.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(window_) == nullptr) return fail(error);
+    for (int i = 0; i < 16; ++i) colours_[i] = 0xFF000000u | kPaletteRgb[i];
     SDL_StartTextInput();
     std::memset(page_, 0, sizeof page_);
-    upload();
-    render();
+    draw_all();
     return true;
   }
 
   void present(const uint8_t* pixels) override {
-    if (std::memcmp(page_, pixels, sizeof page_) == 0) return;
-    std::memcpy(page_, pixels, sizeof page_);
-    upload();
-    render();
+    int top = -1, bottom = -1, left = kScreenWidth, right = -1;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      const uint8_t* now = pixels + y * kScreenWidth;
+      const uint8_t* was = page_ + y * kScreenWidth;
+      if (std::memcmp(now, was, kScreenWidth) == 0) continue;
+      if (top < 0) top = y;
+      bottom = y;
+      int x = 0;
+      while (now[x] == was[x]) ++x;
+      left = std::min(left, x);
+      x = kScreenWidth - 1;
+      while (now[x] == was[x]) --x;
+      right = std::max(right, x);
+    }
+    if (top < 0) return;
+    std::memcpy(page_ + top * kScreenWidth, pixels + top * kScreenWidth,
+                static_cast<size_t>(bottom - top + 1) * kScreenWidth);
+    draw_changed(left, top, right, bottom);
   }
 
   bool pump(long long timeout_ms, std::string* typed) override {
@@ -118,12 +189,7 @@ class SdlDisplay : public Display {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          render();
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        upload();
-        render();
+          draw_all();
         break;
       case SDL_TEXTINPUT:
         *typed += text_input_bytes(event.text.text);
@@ -136,64 +202,83 @@ class SdlDisplay : public Display {
     }
   }
 
-  // The kept page into the page texture, colour numbers to colours.
-  void upload() {
-    void* texels;
-    int pitch;
-    if (SDL_LockTexture(page_texture_, nullptr, &texels, &pitch) != 0) return;
-    for (int y = 0; y < kScreenHeight; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
-      const uint8_t* source = page_ + y * kScreenWidth;
-      for (int x = 0; x < kScreenWidth; ++x) row[x] = 0xFF000000u | kPaletteRgb[source[x] & 0x0F];
+  // Fits the picture into the window's present size: its place, the axis
+  // tables and the canvas it is drawn on. False when there is no surface.
+  bool fit(SDL_Surface* surface) {
+    if (surface == nullptr) return false;
+    SDL_Rect place{0, 0, surface->w, surface->w * 3 / 4};
+    if (place.h > surface->h) place = SDL_Rect{0, 0, surface->h * 4 / 3, surface->h};
+    place.x = (surface->w - place.w) / 2;
+    place.y = (surface->h - place.h) / 2;
+    if (place.w <= 0 || place.h <= 0) return false;
+    if (canvas_ != nullptr && place.w == place_.w && place.h == place_.h) {
+      place_ = place;
+      return true;
     }
-    SDL_UnlockTexture(page_texture_);
+    if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (canvas_ == nullptr) return false;
+    place_ = place;
+    across_.build(kScreenWidth, place.w);
+    down_.build(kScreenHeight, place.h);
+    return true;
   }
 
-  // The pre-scale texture for a picture of width x height; nullptr when the
-  // renderer cannot draw into textures.
-  SDL_Texture* prescaled_for(int width, int height) {
-    if (!SDL_RenderTargetSupported(renderer_)) return nullptr;
-    int wide = std::clamp((width + kScreenWidth - 1) / kScreenWidth, 1, kMaxPrescale);
-    int high = std::clamp((height + kScreenHeight - 1) / kScreenHeight, 1, kMaxPrescale);
-    if (prescaled_ != nullptr && wide == prescale_wide_ && high == prescale_high_)
-      return prescaled_;
-    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   kScreenWidth * wide, kScreenHeight * high);
-    prescale_wide_ = wide;
-    prescale_high_ = high;
-    if (prescaled_ != nullptr) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
-    return prescaled_;
-  }
-
-  void render() {
-    int width, height;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return;
-    SDL_Rect place{0, 0, width, width * 3 / 4};
-    if (place.h > height) place = SDL_Rect{0, 0, height * 4 / 3, height};
-    place.x = (width - place.w) / 2;
-    place.y = (height - place.h) / 2;
-
-    SDL_Texture* picture = page_texture_;
-    if (SDL_Texture* prescaled = prescaled_for(place.w, place.h)) {
-      if (SDL_SetRenderTarget(renderer_, prescaled) == 0) {
-        SDL_RenderCopy(renderer_, page_texture_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        picture = prescaled;
+  // Draws canvas pixels [x0, x1] x [y0, y1] from the kept page.
+  void paint(int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y) {
+      const uint8_t* upper = page_ + down_.from[y] * kScreenWidth;
+      const uint8_t* lower = page_ + down_.to[y] * kScreenWidth;
+      int down_share = down_.share[y];
+      auto* out =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) + y * canvas_->pitch);
+      for (int x = x0; x <= x1; ++x) {
+        int a = across_.from[x], b = across_.to[x], share = across_.share[x];
+        uint32_t top = mix(colours_[upper[a] & 0x0F], colours_[upper[b] & 0x0F], share);
+        if (down_share == 0) {
+          out[x] = top;
+        } else {
+          uint32_t bottom = mix(colours_[lower[a] & 0x0F], colours_[lower[b] & 0x0F], share);
+          out[x] = mix(top, bottom, down_share);
+        }
       }
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, picture, nullptr, &place);
-    SDL_RenderPresent(renderer_);
+  }
+
+  // Sends canvas pixels `part` to the window.
+  void show(SDL_Surface* surface, SDL_Rect part) {
+    SDL_Rect target{place_.x + part.x, place_.y + part.y, part.w, part.h};
+    SDL_BlitSurface(canvas_, &part, surface, &target);
+    SDL_UpdateWindowSurfaceRects(window_, &target, 1);
+  }
+
+  void draw_all() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!fit(surface)) return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    paint(0, 0, place_.w - 1, place_.h - 1);
+    SDL_Rect target = place_;
+    SDL_BlitSurface(canvas_, nullptr, surface, &target);
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  // Draws again what page pixels [left, right] x [top, bottom] touch.
+  void draw_changed(int left, int top, int right, int bottom) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!fit(surface)) return;
+    auto [x0, x1] = across_.window_span(left, right);
+    auto [y0, y1] = down_.window_span(top, bottom);
+    // In a window smaller than the page some page pixels are not shown.
+    if (x0 > x1 || y0 > y1) return;
+    paint(x0, y0, x1, y1);
+    show(surface, SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1});
   }
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* page_texture_ = nullptr;
-  SDL_Texture* prescaled_ = nullptr;
-  int prescale_wide_ = 0;
-  int prescale_high_ = 0;
+  SDL_Surface* canvas_ = nullptr;  // the picture at its size in the window
+  SDL_Rect place_{0, 0, 0, 0};     // where the canvas goes in the window
+  AxisScale across_, down_;
+  uint32_t colours_[16];
   bool closed_ = false;
   uint8_t page_[kScreenWidth * kScreenHeight];
 };

@@ -1,0 +1,127 @@
+// One window present: a changed page turned into colours, enlarged and
+// shown in the SDL window (960 x 720, as it opens), for a whole new page and
+// for the small change of an animation step. The window runs on a
+// virtual X display the benchmark starts itself (Xvfb), so the figure is the
+// same with or without a screen; without Xvfb it uses DISPLAY if set. The
+// headless present and the unchanged-page check are measured for comparison.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/graphics.h"
+
+namespace {
+
+// Two different pages, so every present in turn has a changed page to show.
+std::vector<uint8_t> test_page(int seed) {
+  std::vector<uint8_t> page(kScreenWidth * kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      page[y * kScreenWidth + x] = static_cast<uint8_t>((x / 8 + y / 14 + seed) % 16);
+  return page;
+}
+
+// Xvfb started for the benchmark's window; stopped at exit.
+class VirtualX {
+ public:
+  VirtualX() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      // The server ends with the benchmark, even when that is killed.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      close(fds[0]);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0",
+             "1280x1024x24", "-nolisten", "tcp", nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) setenv("DISPLAY", (":" + number).c_str(), 1);
+  }
+  ~VirtualX() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+VirtualX& virtual_x() {
+  static VirtualX x;
+  return x;
+}
+
+void BM_WindowPresent(benchmark::State& state) {
+  virtual_x();
+  std::string error;
+  auto display = open_sdl_display("Keymarch - Benchmark", &error);
+  if (display == nullptr) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  const std::vector<uint8_t> pages[2] = {test_page(0), test_page(1)};
+  std::string typed;
+  display->pump(0, &typed);
+  int n = 0;
+  for (auto _ : state) display->present(pages[++n & 1].data());
+}
+BENCHMARK(BM_WindowPresent)->Unit(benchmark::kMicrosecond);
+
+// An animation step: a 40 x 40 key face changes colour.
+void BM_WindowPresentSmallChange(benchmark::State& state) {
+  virtual_x();
+  std::string error;
+  auto display = open_sdl_display("Keymarch - Benchmark", &error);
+  if (display == nullptr) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  std::vector<uint8_t> pages[2] = {test_page(0), test_page(0)};
+  for (int y = 100; y < 140; ++y)
+    for (int x = 40; x < 80; ++x) pages[1][y * kScreenWidth + x] = 14;
+  int n = 0;
+  for (auto _ : state) display->present(pages[++n & 1].data());
+}
+BENCHMARK(BM_WindowPresentSmallChange)->Unit(benchmark::kMicrosecond);
+
+void BM_WindowPresentUnchanged(benchmark::State& state) {
+  virtual_x();
+  std::string error;
+  auto display = open_sdl_display("Keymarch - Benchmark", &error);
+  if (display == nullptr) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  const std::vector<uint8_t> page = test_page(0);
+  display->present(page.data());
+  for (auto _ : state) display->present(page.data());
+}
+BENCHMARK(BM_WindowPresentUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_HeadlessPresent(benchmark::State& state) {
+  auto display = open_headless_display(false);
+  const std::vector<uint8_t> pages[2] = {test_page(0), test_page(1)};
+  int n = 0;
+  for (auto _ : state) display->present(pages[++n & 1].data());
+}
+BENCHMARK(BM_HeadlessPresent);
+
+}  // namespace
