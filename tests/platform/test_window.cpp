@@ -25,6 +25,14 @@
 
 extern char** environ;
 
+// SDL's X11 video starts the system's D-Bus library, which keeps some blocks
+// until the process ends; the sanitizer build would report them as leaks.
+// Their stacks show only the library or the sanitizer runtime (the system
+// libraries keep no frame pointers).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libubsan.so\n";
+}
+
 namespace {
 
 bool on_path(const std::string& program) {
