@@ -179,6 +179,42 @@ TEST_F(VirtualDisplay, WindowOpensWithItsTitleAndShowsThePage) {
   closegraph();
 }
 
+// Only the changed part of a page is sent again, and a resized window is
+// drawn anew in its 4:3 place with black bars beside it.
+TEST_F(VirtualDisplay, WindowFollowsSmallChangesAndResizing) {
+  if (!on_path("xdotool") || !on_path("xwd")) GTEST_SKIP() << "needs xdotool and xwd";
+  ASSERT_EQ(platform_open("Keymarch - Resize Test"), 0);
+  int driver = VGA, mode = VGAMED;
+  initgraph(&driver, &mode, "");
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) putpixel(x, y, x < 320 ? 4 : 14);
+  kbhit();  // looking for a key shows the page
+  std::string id = window_named("Keymarch - Resize Test");
+  ASSERT_FALSE(id.empty());
+
+  // A 20 x 20 blue block at page (100, 100): window x 150..179, y 206..246.
+  for (int y = 100; y < 120; ++y)
+    for (int x = 100; x < 120; ++x) putpixel(x, y, 1);
+  kbhit();
+  auto dump = run("xwd -silent -id " + id);
+  ASSERT_TRUE(dump);
+  EXPECT_EQ(xwd_pixel(*dump, 165, 226), 0x0000AAu);  // the block
+  EXPECT_EQ(xwd_pixel(*dump, 200, 226), 0xAA0000u);  // beside it, as before
+  EXPECT_EQ(xwd_pixel(*dump, 720, 226), 0xFFFF55u);
+
+  // 1200 x 800 holds a 1066 x 800 picture at x 67: page x 160 and 480 lie
+  // at window x 333 and 866.
+  ASSERT_TRUE(run("xdotool windowsize --sync " + id + " 1200 800"));
+  delay(100);  // a pause takes the window's events
+  dump = run("xwd -silent -id " + id);
+  ASSERT_TRUE(dump);
+  EXPECT_EQ(xwd_pixel(*dump, 30, 400), 0x000000u);
+  EXPECT_EQ(xwd_pixel(*dump, 333, 400), 0xAA0000u);
+  EXPECT_EQ(xwd_pixel(*dump, 866, 400), 0xFFFF55u);
+  EXPECT_EQ(xwd_pixel(*dump, 1170, 400), 0x000000u);
+  closegraph();
+}
+
 TEST_F(VirtualDisplay, RealKeyEventsArriveAsBytes) {
   if (!on_path("xdotool")) GTEST_SKIP() << "xdotool is not available";
   // Only a bound in case the events never come: the keys end the test.
