@@ -173,6 +173,7 @@ class ProbeDisplay : public Display {
     if (row != 0 && row == wanted_row_ && !answered_) {
       answered_ = true;
       answered_at_ = steady::now();
+      answer_cpu_ = thread_cpu_seconds() - key_cpu_;
       changed_.notify_all();
     }
   }
@@ -184,6 +185,7 @@ class ProbeDisplay : public Display {
       changed_.wait(lock, ready);
     else
       changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready);
+    if (!pending_.empty()) key_cpu_ = thread_cpu_seconds();  // the program takes the key
     typed->append(pending_);
     pending_.clear();
     ++pumps_;
@@ -197,8 +199,11 @@ class ProbeDisplay : public Display {
 
   // Waits until the program pauses in its animation (a timed pump), types
   // the key that moves the bar to row, and returns the seconds until the
-  // page with the moved bar was shown.
-  double type_and_time(const std::string& bytes, int row, std::mt19937* random) {
+  // page with the moved bar was shown. *cpu_seconds is the CPU time the
+  // program's thread spent on it from taking the key, so a slow answer can
+  // be told from a thread kept waiting for a core.
+  double type_and_time(const std::string& bytes, int row, std::mt19937* random,
+                       double* cpu_seconds) {
     std::unique_lock<std::mutex> lock(mutex_);
     const long pumps = pumps_;
     changed_.wait(lock, [&] { return pumps_ > pumps + 2; });  // animation under way
@@ -213,6 +218,7 @@ class ProbeDisplay : public Display {
     pending_ += bytes;
     changed_.notify_all();
     changed_.wait(lock, [this] { return answered_; });
+    *cpu_seconds = answer_cpu_;
     return std::chrono::duration<double>(answered_at_ - typed_at).count();
   }
 
@@ -232,6 +238,8 @@ class ProbeDisplay : public Display {
   int wanted_row_ = 0;
   bool answered_ = false;
   steady::time_point answered_at_;
+  double key_cpu_ = 0;     // program thread's CPU clock when it took the key
+  double answer_cpu_ = 0;  // and what it spent until the answer was shown
   steady::time_point start_ = steady::now();
 };
 
@@ -250,13 +258,15 @@ void BM_KeyAnswerDuringAnimation(benchmark::State& state) {
   });
 
   std::mt19937 random(12345);
-  std::vector<double> answers;
+  std::vector<double> answers, work;
   bool down = true;
   for (auto _ : state) {
+    double cpu_seconds = 0;
     const double seconds = probe->type_and_time(
-        down ? std::string("\0P", 2) : std::string("\0H", 2), down ? 2 : 1, &random);
+        down ? std::string("\0P", 2) : std::string("\0H", 2), down ? 2 : 1, &random, &cpu_seconds);
     state.SetIterationTime(seconds);
     answers.push_back(seconds);
+    work.push_back(cpu_seconds);
     down = !down;
   }
   probe->close();
@@ -265,7 +275,9 @@ void BM_KeyAnswerDuringAnimation(benchmark::State& state) {
 
   std::sort(answers.begin(), answers.end());
   state.counters["median_ms"] = answers[answers.size() / 2] * 1e3;
+  state.counters["p95_ms"] = answers[answers.size() * 95 / 100] * 1e3;
   state.counters["max_ms"] = answers.back() * 1e3;
+  state.counters["cpu_max_ms"] = *std::max_element(work.begin(), work.end()) * 1e3;
 }
 
 }  // namespace

@@ -24,13 +24,13 @@ cat <<EOF
    BM_KeyAnswerDuringAnimation: adjust on a display of the real clock; another thread
      types Down or Up at a random moment of the key preview's animation (rows 1 and 2
      both animate); wall time from the key to the first shown page with the bar moved
-     and the new preview drawn (target < 5 ms); median_ms and max_ms over 40 keys.
+     and the new preview drawn (target < 5 ms); median_ms, p95_ms and max_ms over 40 keys;
+     cpu_max_ms is the most CPU the program's thread spent on one answer.
    Each figure: mean, median and spread of 5 repetitions (the "Time" column is the
    measured time; "CPU" there is the benchmark loop's own, setup included).
+   The other benchmarks in the same table (drawing primitives, window present) are
+   described in their own sources under bench/.
 EOF
-"$build/bin/keymarch_bench" --benchmark_filter='BM_(ScreenBuild|Move|ColourChange|HelpPage|KeyAnswer)'
-echo
-echo "== Other in-process benchmarks (graphics primitives, window present)"
-"$build/bin/keymarch_bench" --benchmark_filter='-BM_(ScreenBuild|Move|ColourChange|HelpPage|KeyAnswer)'
+"$build/bin/keymarch_bench"
 echo
 "$here/process_figures.sh" "$build/bin" "$build/bin/keymarch_measure"
