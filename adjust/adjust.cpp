@@ -22,6 +22,7 @@
 #include "kit/menubar.h"
 #include "kit/notice.h"
 #include "kit/record.h"
+#include "kit/shapes.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
@@ -63,21 +64,6 @@ bool is_header(int row) {
   return row == 0 || row == 4 || row == 8;
 }
 
-void fill(int points, const int16_t* shape, int colour) {
-  setcolor(colour);
-  setfillstyle(SOLID_FILL, colour);
-  fillpoly(points, shape);
-}
-
-// A closed rectangle in the order top-left, top-right, bottom-right,
-// bottom-left, top-left.
-void box(int16_t* out, int left, int top, int right, int bottom) {
-  const int16_t points[10] = {int16_t(left),  int16_t(top),    int16_t(right), int16_t(top),
-                              int16_t(right), int16_t(bottom), int16_t(left),  int16_t(bottom),
-                              int16_t(left),  int16_t(top)};
-  for (int k = 0; k < 10; ++k) out[k] = points[k];
-}
-
 // Bullet, default value, choice value and text of option row `row` at text
 // y `y`, in `colour`; header rows get their text only.
 void draw_row(int row, int y, char flag, int colour) {
@@ -94,9 +80,9 @@ void draw_row(int row, int y, char flag, int colour) {
 
 int adjust_main(int argc, char** argv) {
   int16_t rect[10], rect1[10], rectn[10];
-  box(rect, 0, 0, 639, 349);
-  box(rect1, 120, 70, 520, 218);
-  box(rectn, 121, 94, 519, 102);
+  set_box(rect, 0, 0, 639, 349);
+  set_box(rect1, 120, 70, 520, 218);
+  set_box(rectn, 121, 94, 519, 102);
   int16_t rectr1[6] = {101, 94, 112, 98, 101, 102};
 
   int driver = VGA;
@@ -110,32 +96,27 @@ int adjust_main(int argc, char** argv) {
   // The frame, strips and corner squares follow from the menu box.
   const int left = rect1[0], top = rect1[1], right = rect1[2], bottom = rect1[5];
   int16_t rectm[10], rectu[10], rectd[10], rectv[10], rectb[10];
-  box(rectm, left - 7, top - 4, right + 7, bottom + 4);
-  box(rectu, left, top, right, top + 10);
-  box(rectd, left, bottom - 10, right, bottom);
-  box(rectv, right - 11, top, right, top + 10);
-  box(rectb, right - 11, bottom - 10, right, bottom);
+  set_box(rectm, left - 7, top - 4, right + 7, bottom + 4);
+  set_box(rectu, left, top, right, top + 10);
+  set_box(rectd, left, bottom - 10, right, bottom);
+  set_box(rectv, right - 11, top, right, top + 10);
+  set_box(rectb, right - 11, bottom - 10, right, bottom);
   int16_t rectz[8] = {int16_t(left + 242), 0, int16_t(left + 266), 0,
                       int16_t(left + 266), 0, int16_t(left + 242), 0};
 
-  fill(5, rect, kScreenColour);
+  fill_shape(kScreenColour, 5, rect);
 
   adjust_rec rec;
   if (!load_record(kParamFile, &rec)) {
-    setcolor(0);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    outtextxy(140, 60, "Can't open input file 'adjust.par'");
-    getch();
-    closegraph();
-    return 1;
+    return stop_without_param_file();
   }
 
   // The menu frame, composed on the hidden page.
   setactivepage(1);
-  fill(5, rectm, 7);
-  fill(5, rect1, kBoxColour);
-  fill(5, rectu, kStripColour);
-  fill(5, rectd, kStripColour);
+  fill_shape(7, 5, rectm);
+  fill_shape(kBoxColour, 5, rect1);
+  fill_shape(kStripColour, 5, rectu);
+  fill_shape(kStripColour, 5, rectd);
   setcolor(0);
   line(120, 80, 520, 80);
   line(120, 208, 520, 208);
@@ -145,8 +126,8 @@ int adjust_main(int argc, char** argv) {
   // A red Y and N into the blanks of "[ / ]": the hint reads [Y/N].
   setcolor(kBoxColour);
   outtextxy(128, 210, "       Y N");
-  fill(5, rectv, 0);
-  fill(5, rectb, 0);
+  fill_shape(0, 5, rectv);
+  fill_shape(0, 5, rectb);
   setcolor(15);
   outtextxy(512, 71, kArrowDown);
   outtextxy(512, 210, kArrowUp);
@@ -155,7 +136,7 @@ int adjust_main(int argc, char** argv) {
   drawpoly(5, rectm);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   for (int r = 0; r < kRows; ++r) {
-    if (r == 1) fill(5, rectn, kBarColour);
+    if (r == 1) fill_shape(kBarColour, 5, rectn);
     draw_row(r, text_y(r), rec.flag_adj[r], r == 1 ? 0 : kStripColour);
   }
 
@@ -171,7 +152,7 @@ int adjust_main(int argc, char** argv) {
   menua('1', 0);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   putimage(113, 66, buf.data(), COPY_PUT);
-  fill(3, rectr1, kBoxColour);
+  fill_shape(kBoxColour, 3, rectr1);
 
   // The previews take their colours from the record at the moment of the
   // call; the Yes/No flags by pointer.
@@ -251,7 +232,7 @@ int adjust_main(int argc, char** argv) {
       const bool yes = key == 'Y' || key == 'y';
       rectz[1] = rectz[3] = rectn[1];
       rectz[5] = rectz[7] = rectn[5];
-      fill(4, rectz, kBarColour);
+      fill_shape(kBarColour, 4, rectz);
       setcolor(0);
       outtextxy(kChoiceX, j, yes ? "Yes" : "No ");
       rec.flag_adj[i] = yes ? 'Y' : 'N';
@@ -273,7 +254,7 @@ int adjust_main(int argc, char** argv) {
     if (step != 0) {
       // Both rows are composed on page 1 and copied to page 0 as strips.
       setactivepage(1);
-      fill(5, rectn, kBoxColour);
+      fill_shape(kBoxColour, 5, rectn);
       draw_row(l, j, rec.flag_adj[l], kStripColour);
       const int y1 = rectn[1];
       getimage(kStripLeft, y1, kStripRight, y1 + 8, buf1.data());
@@ -281,7 +262,7 @@ int adjust_main(int argc, char** argv) {
       for (int k = 1; k < 6; k += 2) rectr1[k] = int16_t(rectr1[k] + step);
       j += step;
       const int y3 = -step;
-      fill(5, rectn, kBarColour);
+      fill_shape(kBarColour, 5, rectn);
       draw_row(i, j, rec.flag_adj[i], 0);
       const int y2 = rectn[1];
       getimage(kStripLeft, y2, kStripRight, y2 + 8, buf2.data());
@@ -289,10 +270,10 @@ int adjust_main(int argc, char** argv) {
       putimage(kStripLeft, y1, buf1.data(), COPY_PUT);
       putimage(kStripLeft, y2, buf2.data(), COPY_PUT);
       // The pointer moves with the bar; its old place is painted over.
-      fill(3, rectr1, kBoxColour);
+      fill_shape(kBoxColour, 3, rectr1);
       int16_t rectr2[6];
       for (int k = 0; k < 6; ++k) rectr2[k] = int16_t(rectr1[k] + (k % 2 ? y3 : 0));
-      fill(3, rectr2, kScreenColour);
+      fill_shape(kScreenColour, 3, rectr2);
     }
 
     // Erase what the row left showed, then draw the current row's preview.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "huepad/huepad.h"
+#include "kit/shapes.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -38,62 +39,30 @@ const key_legend legends[13] = {
     {nullptr, "A", nullptr},           // key symbol
 };
 
-void fill(int colour, int point_count, const int16_t* points) {
-  setcolor(colour);
-  setfillstyle(SOLID_FILL, colour);
-  fillpoly(point_count, points);
-}
-
 }  // namespace
 
 int adjkey(char flag_display, char flag_side, int menu_line, int lin, int clr_key, int clr_side,
            int clr_sym, int clr_back) {
   if (flag_display == '2') {
-    fill(3, 5, rect);
-    setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
-    drawpoly(5, rect);
-    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-    fillpoly(5, rect);
+    erase_panel(rect);
     return 0;
   }
 
   const int x0 = flag_side == 'L' ? 20 : 550;  // box's left edge
-  const int kx0 = x0 + 21;                     // key top's left and right edges
-  const int kx1 = kx0 + 28;
+  const int kx0 = x0 + 21;                     // key top's left edge
   auto s = [](int v) { return static_cast<int16_t>(v); };
 
-  const int16_t box[10] = {s(x0),       s(lin - 5), s(x0 + 70),  s(lin - 5), s(x0 + 70),
-                           s(lin + 65), s(x0),      s(lin + 65), s(x0),      s(lin - 5)};
-  for (int i = 0; i < 10; ++i) rect[i] = box[i];
-  const int16_t recti[10] = {s(kx0),      s(lin + 15), s(kx0),      s(lin + 40), s(kx1),
-                             s(lin + 40), s(kx1),      s(lin + 15), s(kx0),      s(lin + 15)};
-  const int16_t recte[18] = {s(kx0),      s(lin + 15), s(kx0),      s(lin + 40), s(kx1),
-                             s(lin + 40), s(kx1),      s(lin + 15), s(kx1 + 5),  s(lin + 20),
-                             s(kx1 + 5),  s(lin + 45), s(kx0 - 5),  s(lin + 45), s(kx0 - 5),
-                             s(lin + 20), s(kx0),      s(lin + 15)};
+  set_box(rect, x0, lin - 5, x0 + 70, lin + 65);
   const int16_t rectn[10] = {s(x0 + 6),  s(lin - 1), s(x0 + 62), s(lin - 1), s(x0 + 62),
                              s(lin + 7), s(x0 + 6),  s(lin + 7), s(x0 + 6),  s(lin - 1)};
   const int16_t rectb[10] = {s(x0 + 6),   s(lin + 52), s(x0 + 62),  s(lin + 52), s(x0 + 62),
                              s(lin + 60), s(x0 + 6),   s(lin + 60), s(x0 + 6),   s(lin + 52)};
 
-  fill(clr_back, 5, rect);
-  setcolor(1);
-  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
-  drawpoly(5, rect);
-  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+  draw_panel(rect, clr_back);
 
-  fill(clr_side, 9, recte);
-  setcolor(0);
-  drawpoly(9, recte);
-  fill(clr_key, 5, recti);
-  setcolor(0);
-  drawpoly(5, recti);
-  line(kx0, lin + 15, kx0 - 5, lin + 20);
-  line(kx1, lin + 15, kx1 + 5, lin + 20);
-  line(kx1, lin + 40, kx1 + 5, lin + 45);
-  line(kx0, lin + 40, kx0 - 5, lin + 45);
+  draw_key(kx0, lin, clr_key, clr_side);
 
-  if (menu_line < 10) fill(15, 5, rectn);
+  if (menu_line < 10) fill_shape(15, 5, rectn);
   setcolor(clr_sym);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 
@@ -105,7 +74,7 @@ int adjkey(char flag_display, char flag_side, int menu_line, int lin, int clr_ke
       outtextxy(kx0 + 7, lin + 20, legend.letter);
     }
     if (legend.second != nullptr) {
-      fill(15, 5, rectb);
+      fill_shape(15, 5, rectb);
       setcolor(clr_sym);
       settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
       outtextxy(x0 + 6, lin + 53, legend.second);

@@ -21,6 +21,7 @@
 #include "kit/menubar.h"
 #include "kit/notice.h"
 #include "kit/record.h"
+#include "kit/shapes.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
@@ -55,24 +56,12 @@ int row_y(int row) {
   return 55 + 10 * row;
 }
 
-void set_rect(int16_t* r, int left, int top, int right, int bottom) {
-  const int16_t l = static_cast<int16_t>(left), t = static_cast<int16_t>(top);
-  const int16_t rt = static_cast<int16_t>(right), b = static_cast<int16_t>(bottom);
-  const int16_t points[10] = {l, t, rt, t, rt, b, l, b, l, t};
-  for (int i = 0; i < 10; ++i) r[i] = points[i];
-}
-
 void move_poly_y(int16_t* points, int point_count, int dy) {
   for (int i = 0; i < point_count; ++i)
     points[2 * i + 1] = static_cast<int16_t>(points[2 * i + 1] + dy);
 }
 
 // Fills a shape in one colour, outline included.
-void fill(int colour, int point_count, const int16_t* points) {
-  setcolor(colour);
-  setfillstyle(SOLID_FILL, colour);
-  fillpoly(point_count, points);
-}
 
 // Colour number of a code character, or -1. A zero byte is no code.
 int code_colour(int key) {
@@ -97,10 +86,10 @@ void draw_row(int row, int y, bool selected, const adjust_rec& rec) {
   outtextxy(128, y, menu[row]);
   if (row == 0 || row == kClockHeading) return;
   int16_t clr1[10], clr2[10];
-  set_rect(clr1, 370, y, 386, y + 7);
-  set_rect(clr2, 468, y, 484, y + 7);
-  fill(rec.clr[row], 5, clr1);
-  fill(deflt[row], 5, clr2);
+  set_box(clr1, 370, y, 386, y + 7);
+  set_box(clr2, 468, y, 484, y + 7);
+  fill_shape(rec.clr[row], 5, clr1);
+  fill_shape(deflt[row], 5, clr2);
   setcolor(selected ? 0 : 15);
   drawpoly(5, clr1);
   drawpoly(5, clr2);
@@ -147,32 +136,32 @@ struct screen {
 
 void build_screen(screen& s) {
   int16_t rect[10], rect1[10], rectm[10], rectu[10], rectv[10], rectd[10], rectb[10];
-  set_rect(rect, 0, 0, 639, 349);
-  set_rect(rect1, 120, 40, 520, 258);
-  set_rect(rectm, rect1[0] - 7, rect1[1] - 4, rect1[4] + 7, rect1[5] + 4);
-  set_rect(rectu, rect1[0], rect1[1], rect1[4], rect1[1] + 10);
-  set_rect(rectv, rect1[4] - 11, rect1[1], rect1[4], rect1[1] + 10);
-  set_rect(rectd, rect1[0], rect1[5] - 10, rect1[4], rect1[5]);
-  set_rect(rectb, rect1[4] - 11, rect1[5] - 10, rect1[4], rect1[5]);
+  set_box(rect, 0, 0, 639, 349);
+  set_box(rect1, 120, 40, 520, 258);
+  set_box(rectm, rect1[0] - 7, rect1[1] - 4, rect1[4] + 7, rect1[5] + 4);
+  set_box(rectu, rect1[0], rect1[1], rect1[4], rect1[1] + 10);
+  set_box(rectv, rect1[4] - 11, rect1[1], rect1[4], rect1[1] + 10);
+  set_box(rectd, rect1[0], rect1[5] - 10, rect1[4], rect1[5]);
+  set_box(rectb, rect1[4] - 11, rect1[5] - 10, rect1[4], rect1[5]);
 
-  fill(3, 5, rect);
+  fill_shape(3, 5, rect);
   setcolor(0);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
   outtextxy(192, 10, "Paintbrush Menu");
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-  fill(7, 5, rectm);
-  fill(4, 5, rect1);
-  fill(4, 3, s.rectr1);
-  fill(14, 5, rectu);
-  fill(14, 5, rectd);
+  fill_shape(7, 5, rectm);
+  fill_shape(4, 5, rect1);
+  fill_shape(4, 3, s.rectr1);
+  fill_shape(14, 5, rectu);
+  fill_shape(14, 5, rectd);
   setcolor(0);
   line(120, 50, 520, 50);
   line(120, 248, 520, 248);
   outtextxy(128, 42, "Area and Color");
   outtextxy(330, 42, "Your choice   Default");
   outtextxy(128, 250, "Enter Code to change a color of selected area");
-  fill(0, 5, rectv);
-  fill(0, 5, rectb);
+  fill_shape(0, 5, rectv);
+  fill_shape(0, 5, rectb);
   setcolor(15);
   outtextxy(512, 41, "\x1F");
   outtextxy(512, 250, "\x1E");
@@ -187,15 +176,15 @@ void build_screen(screen& s) {
   for (int row = 0; row < kRowCount; ++row) {
     const int y = row_y(row);
     if (row == kFirstRow) {
-      fill(15, 5, s.rectn);
+      fill_shape(15, 5, s.rectn);
       draw_preview(row, y, s.rec);
     }
     draw_row(row, y, row == kFirstRow, s.rec);
   }
 
   int16_t rectc[10], rectclr[10];
-  set_rect(rectc, 138, 270, 502, 320);
-  fill(7, 5, rectc);
+  set_box(rectc, 138, 270, 502, 320);
+  fill_shape(7, 5, rectc);
   setcolor(1);
   setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
   drawpoly(5, rectc);
@@ -203,16 +192,16 @@ void build_screen(screen& s) {
   setcolor(0);
   outtextxy(256, 273, "Colors and Codes");
   char chr[2] = {' ', '\0'};
-  set_rect(rectclr, 156, 285, 178, 295);
+  set_box(rectclr, 156, 285, 178, 295);
   for (int p = 0; p < 16; ++p) {
     chr[0] = codc[p];
     setcolor(0);
     outtextxy(rectclr[0] - 10, rectclr[1] + 1, chr);
-    fill(lin[p], 5, rectclr);
+    fill_shape(lin[p], 5, rectclr);
     setcolor(0);
     drawpoly(5, rectclr);
     if (p == 7)
-      set_rect(rectclr, 156, 305, 178, 315);
+      set_box(rectclr, 156, 305, 178, 315);
     else
       for (int i = 0; i < 10; i += 2) rectclr[i] = static_cast<int16_t>(rectclr[i] + 44);
   }
@@ -226,7 +215,7 @@ void move_selection(screen& s, int to, int step) {
   const int y_new = y_old + step;
 
   setactivepage(0);
-  fill(4, 5, s.rectn);
+  fill_shape(4, 5, s.rectn);
   draw_row(from, y_old, false, s.rec);
   getimage(121, y_old - 1, 519, y_old + 7, s.buf1);
 
@@ -234,7 +223,7 @@ void move_selection(screen& s, int to, int step) {
   move_poly_y(s.rectr1, 3, step);
   s.row = to;
   s.y = y_new;
-  fill(15, 5, s.rectn);
+  fill_shape(15, 5, s.rectn);
   draw_row(to, y_new, true, s.rec);
   getimage(121, y_new - 1, 519, y_new + 7, s.buf2);
 
@@ -245,16 +234,16 @@ void move_selection(screen& s, int to, int step) {
   int16_t rectr2[6];
   for (int i = 0; i < 6; ++i) rectr2[i] = s.rectr1[i];
   move_poly_y(rectr2, 3, -step);
-  fill(3, 3, rectr2);
-  fill(4, 3, s.rectr1);
+  fill_shape(3, 3, rectr2);
+  fill_shape(4, 3, s.rectr1);
   draw_preview(to, y_new, s.rec);
 }
 
 // Gives the selected row colour k: its swatch, the record and the preview.
 void set_colour(screen& s, int k) {
   int16_t clr1[10];
-  set_rect(clr1, 370, s.y, 386, s.y + 7);
-  fill(k, 5, clr1);
+  set_box(clr1, 370, s.y, 386, s.y + 7);
+  fill_shape(k, 5, clr1);
   setcolor(0);
   drawpoly(5, clr1);
   s.rec.clr[s.row] = static_cast<int16_t>(k);
@@ -291,7 +280,7 @@ void release(screen& s) {
 
 int huepad_main(int argc, char** argv) {
   screen s;
-  set_rect(s.rectn, 121, 64, 519, 72);
+  set_box(s.rectn, 121, 64, 519, 72);
   const int16_t pointer[6] = {101, 64, 112, 68, 101, 72};
   for (int i = 0; i < 6; ++i) s.rectr1[i] = pointer[i];
 
@@ -303,16 +292,11 @@ int huepad_main(int argc, char** argv) {
   const command_line cmd = read_huepad_args(argc, argv);
 
   int16_t rect[10];
-  set_rect(rect, 0, 0, 639, 349);
-  fill(3, 5, rect);
+  set_box(rect, 0, 0, 639, 349);
+  fill_shape(3, 5, rect);
 
   if (!load_record(kParamFile, &s.rec)) {
-    setcolor(0);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    outtextxy(140, 60, "Can't open input file 'adjust.par'");
-    getch();
-    closegraph();
-    return 1;
+    return stop_without_param_file();
   }
 
   setactivepage(1);

@@ -5,45 +5,31 @@
 
 #include <cstdint>
 
+#include "kit/shapes.h"
 #include "platform/graphics.h"
 
 namespace {
 
 int16_t rect[10];  // square of the last draw
 
-void fill(int colour, int point_count, const int16_t* points) {
-  setcolor(colour);
-  setfillstyle(SOLID_FILL, colour);
-  fillpoly(point_count, points);
-}
-
 }  // namespace
 
 int adjclock(char flag_display, int lin, int clr_sand, int clr_glass, int clr_base, int clr_back,
              const char* ptr_yes_no) {
   if (flag_display == '2') {
-    fill(3, 5, rect);
-    setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
-    drawpoly(5, rect);
-    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-    fillpoly(5, rect);
+    erase_panel(rect);
     return 0;
   }
 
   auto y = [lin](int dy) { return static_cast<int16_t>(lin + dy); };
-  const int16_t square[10] = {20, y(-5), 90, y(-5), 90, y(65), 20, y(65), 20, y(-5)};
-  for (int i = 0; i < 10; ++i) rect[i] = square[i];
+  set_box(rect, 20, lin - 5, 90, lin + 65);
   const int16_t frame1[12] = {47, y(2), 63, y(2), 63, y(22), 55, y(30), 47, y(22), 47, y(2)};
   const int16_t frame2[12] = {47, y(57), 63, y(57), 63, y(37), 55, y(29), 47, y(37), 47, y(57)};
   const int16_t rect1[10] = {44, y(-1), 66, y(-1), 66, y(2), 44, y(2), 44, y(-1)};
   const int16_t rect2[10] = {44, y(60), 66, y(60), 66, y(57), 44, y(57), 44, y(60)};
   const int16_t sand_bot[10] = {48, y(56), 62, y(56), 62, y(37), 55, y(35), 48, y(37)};
 
-  fill(clr_back, 5, rect);
-  setcolor(1);
-  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
-  drawpoly(5, rect);
-  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+  draw_panel(rect, clr_back);
 
   setcolor(clr_glass);
   setfillstyle(SOLID_FILL, clr_glass);
@@ -61,7 +47,7 @@ int adjclock(char flag_display, int lin, int clr_sand, int clr_glass, int clr_ba
   drawpoly(5, rect1);
   drawpoly(5, rect2);
 
-  fill(clr_sand, 5, sand_bot);
+  fill_shape(clr_sand, 5, sand_bot);
 
   if (*ptr_yes_no == 'N') {
     setcolor(0);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "kit/shapes.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -76,21 +77,6 @@ struct hand_marks {
   const char* ptr_yes_no;
 };
 
-void set_box(int16_t* r, int x0, int y0, int x1, int y1) {
-  const int16_t pts[10] = {static_cast<int16_t>(x0), static_cast<int16_t>(y0),
-                           static_cast<int16_t>(x1), static_cast<int16_t>(y0),
-                           static_cast<int16_t>(x1), static_cast<int16_t>(y1),
-                           static_cast<int16_t>(x0), static_cast<int16_t>(y1),
-                           static_cast<int16_t>(x0), static_cast<int16_t>(y0)};
-  for (int i = 0; i < 10; ++i) r[i] = pts[i];
-}
-
-void fill(int colour, int point_count, const int16_t* points) {
-  setcolor(colour);
-  setfillstyle(SOLID_FILL, colour);
-  fillpoly(point_count, points);
-}
-
 void thick() {
   setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
 }
@@ -99,14 +85,8 @@ void thin() {
 }
 
 void erase(const hand_tables& t) {
-  fill(3, 5, t.rect1);
-  fill(3, 5, t.rect2);
-  thick();
-  drawpoly(5, t.rect1);
-  drawpoly(5, t.rect2);
-  thin();
-  fillpoly(5, t.rect1);
-  fillpoly(5, t.rect2);
+  erase_panel(t.rect1);
+  erase_panel(t.rect2);
 }
 
 // Moves the left hand to the hands' top and mirrors both hands' tables.
@@ -131,21 +111,16 @@ void draw(hand_tables& t, int lin, int clr_hand, int clr_back, const hand_marks*
     set_box(t.rec2, 578, lin + 88, 606, lin + 96);
   }
 
-  fill(clr_back, 5, t.rect1);
-  fill(clr_back, 5, t.rect2);
-  setcolor(1);
-  thick();
-  drawpoly(5, t.rect1);
-  drawpoly(5, t.rect2);
-  thin();
+  draw_panel(t.rect1, clr_back);
+  draw_panel(t.rect2, clr_back);
 
   if (t.flag_start == 'Y') {
     t.flag_start = 'N';
     convert(t);
   }
 
-  fill(clr_hand, kPointCount, t.hand_l);
-  fill(clr_hand, kPointCount, t.hand_r);
+  fill_shape(clr_hand, kPointCount, t.hand_l);
+  fill_shape(clr_hand, kPointCount, t.hand_r);
   setcolor(0);
   drawpoly(kPointCount, t.hand_l);
   drawpoly(kPointCount, t.hand_r);
@@ -159,8 +134,8 @@ void draw(hand_tables& t, int lin, int clr_hand, int clr_back, const hand_marks*
   line(585, top + 11, 585, top + 34);
 
   if (marks != nullptr && *marks->ptr_flag2 == 'Y') {
-    fill(marks->clr_circle1, kFingerPoints, t.fin_l[2]);
-    fill(marks->clr_circle2, kFingerPoints, t.fin_r[3]);
+    fill_shape(marks->clr_circle1, kFingerPoints, t.fin_l[2]);
+    fill_shape(marks->clr_circle2, kFingerPoints, t.fin_r[3]);
     setcolor(0);
   }
   for (int f = 0; f < kFingers; ++f) {
@@ -183,8 +158,8 @@ void draw(hand_tables& t, int lin, int clr_hand, int clr_back, const hand_marks*
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   }
 
-  fill(15, 5, t.rec1);
-  fill(15, 5, t.rec2);
+  fill_shape(15, 5, t.rec1);
+  fill_shape(15, 5, t.rec2);
   setcolor(0);
   if (*marks->ptr_yes_no == 'Y') {
     outtextxy(34, lin + 89, "Yes");

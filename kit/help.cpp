@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "kit/shapes.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
@@ -99,19 +100,13 @@ const char txt3[kLineCount][kLineBytes] = {
     "",
 };
 
-void fill(int colour, int point_count, const int16_t* points) {
-  setcolor(colour);
-  setfillstyle(SOLID_FILL, colour);
-  fillpoly(point_count, points);
-}
-
 // Puts the screen under the window back: the saved image when there is
 // one, else plain cyan (the options program never saves one).
 void restore_under(const void* buf) {
   if (buf != nullptr) {
     putimage(132, 237, buf, COPY_PUT);
   } else {
-    fill(3, 5, rect);
+    fill_shape(3, 5, rect);
   }
 }
 
@@ -121,9 +116,9 @@ int run_help(const char (*txt)[kLineBytes], bool save_under) {
     buf = std::malloc(imagesize(132, 237, 514, 326));
     getimage(132, 237, 514, 326, buf);
   }
-  fill(11, 4, rect);
-  fill(12, 4, rect1);
-  fill(14, 4, rect2);
+  fill_shape(11, 4, rect);
+  fill_shape(12, 4, rect1);
+  fill_shape(14, 4, rect2);
   setcolor(0);
   drawpoly(5, rect);
   drawpoly(5, rect1);
@@ -143,7 +138,7 @@ int run_help(const char (*txt)[kLineBytes], bool save_under) {
       for (;;) {
         const int press_key = getch();
         if (press_key == kKeySpace && flag_more == 'Y') {
-          fill(11, 4, rectm);
+          fill_shape(11, 4, rectm);
           setcolor(0);
           break;
         }

@@ -1,0 +1,71 @@
+#include "kit/shapes.h"
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
+namespace {
+constexpr int kScreenColour = 3;
+}
+
+void fill_shape(int colour, int point_count, const int16_t* points) {
+  setcolor(colour);
+  setfillstyle(SOLID_FILL, colour);
+  fillpoly(point_count, points);
+}
+
+void set_box(int16_t* points, int left, int top, int right, int bottom) {
+  const int16_t l = static_cast<int16_t>(left), t = static_cast<int16_t>(top);
+  const int16_t r = static_cast<int16_t>(right), b = static_cast<int16_t>(bottom);
+  const int16_t box[10] = {l, t, r, t, r, b, l, b, l, t};
+  for (int i = 0; i < 10; ++i) points[i] = box[i];
+}
+
+// The thick outline reaches one pixel past the panel; the second fill
+// covers the inner pixels that thick line painted in the frame's place.
+void erase_panel(const int16_t* panel) {
+  fill_shape(kScreenColour, 5, panel);
+  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+  drawpoly(5, panel);
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+  fillpoly(5, panel);
+}
+
+void draw_panel(const int16_t* panel, int clr_back) {
+  fill_shape(clr_back, 5, panel);
+  setcolor(1);
+  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+  drawpoly(5, panel);
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+}
+
+// recte runs around the top face and then along the base's outer edge, so
+// that filled it leaves the sides showing between the two.
+void draw_key(int left, int lin, int clr_key, int clr_side) {
+  const int right = left + 28;
+  auto s = [](int v) { return static_cast<int16_t>(v); };
+  const int16_t recte[18] = {s(left),      s(lin + 15), s(left),     s(lin + 40),  s(right),
+                             s(lin + 40),  s(right),    s(lin + 15), s(right + 5), s(lin + 20),
+                             s(right + 5), s(lin + 45), s(left - 5), s(lin + 45),  s(left - 5),
+                             s(lin + 20),  s(left),     s(lin + 15)};
+  const int16_t recti[10] = {s(left),     s(lin + 15), s(left),     s(lin + 40), s(right),
+                             s(lin + 40), s(right),    s(lin + 15), s(left),     s(lin + 15)};
+  fill_shape(clr_side, 9, recte);
+  setcolor(0);
+  drawpoly(9, recte);
+  fill_shape(clr_key, 5, recti);
+  setcolor(0);
+  drawpoly(5, recti);
+  line(left, lin + 15, left - 5, lin + 20);
+  line(right, lin + 15, right + 5, lin + 20);
+  line(right, lin + 40, right + 5, lin + 45);
+  line(left, lin + 40, left - 5, lin + 45);
+}
+
+int stop_without_param_file() {
+  setcolor(0);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  outtextxy(140, 60, "Can't open input file 'adjust.par'");
+  getch();
+  closegraph();
+  return 1;
+}

@@ -1,0 +1,28 @@
+// Drawing steps that every screen and preview of both programs shares.
+#pragma once
+
+#include <cstdint>
+
+// Fills a shape in one colour: drawing and fill colour alike, so its
+// outline has the fill colour too.
+void fill_shape(int colour, int point_count, const int16_t* points);
+
+// Writes the 5-point closed rectangle top-left, top-right, bottom-right,
+// bottom-left, top-left into points[0..9].
+void set_box(int16_t* points, int left, int top, int right, int bottom);
+
+// Paints a 5-point preview panel and its 3-pixel frame over in the screen
+// colour (3), leaving thin lines selected.
+void erase_panel(const int16_t* panel);
+
+// The stop when "adjust.par" can't be opened: the message on the cyan
+// screen, one key, graphics closed. Returns the exit status, 1.
+int stop_without_param_file();
+
+// A preview panel: filled in clr_back inside a blue frame 3 pixels wide.
+void draw_panel(const int16_t* panel, int clr_back);
+
+// A raised keyboard key seen from above: the top face from (left, lin + 15)
+// to (left + 28, lin + 40) in clr_key, sides 5 pixels wide in clr_side
+// around it, black outlines and corner lines.
+void draw_key(int left, int lin, int clr_key, int clr_side);
