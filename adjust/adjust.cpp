@@ -12,7 +12,6 @@
 #include "adjust/adjust.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "kit/clock.h"
@@ -210,12 +209,7 @@ int adjust_main(int argc, char** argv) {
       const int k = key - SCAN_F1;
       menua('0', k);
       if (k == 1) {
-        std::string error;
-        if (!save_record(kParamFile, rec, &error)) {
-          show_notice("Can't write 'adjust.par'");
-          settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-          notice_shown = true;
-        }
+        if (save_or_notify("adjust", rec)) notice_shown = true;
       } else {
         closegraph();
         std::vector<uint8_t>().swap(buf);

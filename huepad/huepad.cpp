@@ -10,9 +10,7 @@
 #include "huepad/huepad.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "kit/clock.h"
 #include "kit/handover.h"
@@ -316,12 +314,7 @@ int huepad_main(int argc, char** argv) {
       menuc('0', key - SCAN_F1);
       if (key == SCAN_F1) continue;  // a typed ';': the press effect only
       if (key == SCAN_F2) {
-        std::string error;
-        if (!save_record(kParamFile, s.rec, &error)) {
-          std::fprintf(stderr, "huepad: %s\n", error.c_str());
-          show_notice("Can't write 'adjust.par'");
-          notice_shown = true;
-        }
+        if (save_or_notify("huepad", s.rec)) notice_shown = true;
         continue;
       }
       release(s);

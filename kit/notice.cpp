@@ -4,10 +4,12 @@
 #include "kit/notice.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "kit/record.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -43,4 +45,12 @@ void show_notice(const char* text) {
 
 void clear_notice() {
   fill_strip(0, kScreenWidth - 1, 3);
+}
+
+bool save_or_notify(const char* program, const adjust_rec& rec) {
+  std::string error;
+  if (save_record(kParamFile, rec, &error)) return false;
+  std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+  show_notice("Can't write 'adjust.par'");
+  return true;
 }

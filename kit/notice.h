@@ -2,5 +2,13 @@
 // 329), used when a save fails; the caller removes it at the next key.
 #pragma once
 
+struct adjust_rec;
+
 void show_notice(const char* text);
 void clear_notice();
+
+// F2 of both programs: writes rec to "adjust.par". When that fails the old
+// file stays as it was, the reason goes to standard error after the
+// program's name, and the notice "Can't write 'adjust.par'" is shown.
+// Returns true when the notice is up.
+bool save_or_notify(const char* program, const adjust_rec& rec);
