@@ -232,16 +232,12 @@ TEST_F(AdjustRun, FailedSaveKeepsTheFileAndSaysSoUntilTheNextKey) {
   write_record(adjtest::vivid_record());
   const std::vector<uint8_t> before = read_file(kParamFile);
   int status;
-  std::string err;
   {
     FileSizeLimit limit;
-    ::testing::internal::CaptureStderr();
     status = run("N <f2>");
-    err = ::testing::internal::GetCapturedStderr();
   }
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read_file(kParamFile), before);
-  EXPECT_EQ(err.rfind("adjust: ", 0), 0u) << err;
   EXPECT_TRUE(text_is(0, 224, 322, "Can't write 'adjust.par'", 0));
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir_)) {

@@ -1,5 +1,12 @@
 // The one-line notice above the function-key bar.
 #include "kit/notice.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kit/record.h"
 #include "tests/kit/kit_screen.h"
 
 using kittest::copy_page;
@@ -43,4 +50,33 @@ TEST_F(Notice, ClearPaintsTheStripCyan) {
   clear_notice();
   EXPECT_TRUE(rect_is(0, 0, 322, 639, 329, 3));
   EXPECT_TRUE(same_except(copy_page(0), before, in_strip));
+}
+
+// A save that can't replace "adjust.par" (here a folder of that name) names
+// the program and the reason on standard error and shows the notice; a
+// save that works shows nothing.
+TEST_F(Notice, SaveOrNotifyReportsOnlyAFailedSave) {
+  namespace fs = std::filesystem;
+  const fs::path old_cwd = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / ("notice-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / kParamFile / "inside");
+  fs::current_path(dir);
+
+  ::testing::internal::CaptureStderr();
+  const bool failed_shown = save_or_notify("huepad", default_record());
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(failed_shown);
+  EXPECT_EQ(err.rfind("huepad: ", 0), 0u) << err;
+  EXPECT_TRUE(text_is(copy_page(0), 224, 322, "Can't write 'adjust.par'", 0));
+  EXPECT_TRUE(fs::is_directory(kParamFile));
+
+  fs::remove_all(kParamFile);
+  clear_notice();
+  EXPECT_FALSE(save_or_notify("huepad", default_record()));
+  EXPECT_TRUE(rect_is(0, 0, 322, 639, 329, 3));
+  EXPECT_EQ(fs::file_size(kParamFile), kRecordBytes);
+
+  fs::current_path(old_cwd);
+  fs::remove_all(dir);
 }
