@@ -22,6 +22,7 @@
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "platform/session.h"
+#include "tests/support/files.h"
 #include "tests/support/pixels.h"
 
 namespace adjtest {
@@ -45,17 +46,6 @@ inline adjust_rec vivid_record() {
   rec.clr[18] = 2;   // preview background
   rec.clr[19] = 1234;
   return rec;
-}
-
-inline std::vector<uint8_t> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
 }
 
 // A snapshot read back as 0xRRGGBB pixels.
@@ -172,7 +162,9 @@ class AdjustRun : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  void write_record(const adjust_rec& rec) { write_file(kParamFile, encode_record(rec)); }
+  void write_record(const adjust_rec& rec) {
+    testsupport::write_file(kParamFile, encode_record(rec));
+  }
 
   // Runs adjust with the key script; the pages stay for the checks.
   int run(const std::string& keys,

@@ -15,13 +15,13 @@ namespace {
 
 using adjtest::AdjustRun;
 using adjtest::placed_text;
-using adjtest::read_file;
 using adjtest::text_is;
 using adjtest::texts_are;
 using testpix::at;
 using testpix::count;
 using testpix::pixel_is;
 using testpix::rect_is;
+using testsupport::read_file;
 
 int text_y(int row) {
   return 85 + 10 * row;

@@ -21,7 +21,7 @@ TEST(AdjustBinary, HeadlessRunWritesTheSnapshotAndEndsWithZero) {
   char pattern[] = "/tmp/adjust_bin_XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::filesystem::path dir = pattern;
-  adjtest::write_file((dir / kParamFile).string(), encode_record(adjtest::vivid_record()));
+  testsupport::write_file((dir / kParamFile).string(), encode_record(adjtest::vivid_record()));
   std::ofstream(dir / "keys.txt") << "# to the first hand row, then a picture\n"
                                      "<down> <down> <down> shot:x.png\n";
 

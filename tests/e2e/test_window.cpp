@@ -22,18 +22,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-using bytes = std::vector<uint8_t>;
+using testsupport::bytes;
+using testsupport::read_file;
+using testsupport::write_file;
 using strings = std::vector<std::string>;
 using clock_type = std::chrono::steady_clock;
 
@@ -72,16 +74,6 @@ std::string hex(const bytes& data) {
     out += two;
   }
   return out;
-}
-
-bytes read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& path, const bytes& data) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
 bool on_path(const char* program) {
@@ -253,9 +245,8 @@ class WindowEndToEnd : public ::testing::Test {
     stop(xvfb_);
     if (!root_.empty()) {
       if (HasFailure()) {
-        std::ifstream in(log_);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::printf("--- output of the programs and tools ---\n%s\n", text.c_str());
+        std::printf("--- output of the programs and tools ---\n%s\n",
+                    testsupport::read_text(log_).c_str());
       }
       fs::remove_all(root_);
     }

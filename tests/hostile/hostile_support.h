@@ -6,11 +6,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,11 +16,15 @@
 #include "huepad/huepad.h"
 #include "platform/graphics.h"
 #include "platform/session.h"
+#include "tests/support/files.h"
 
 namespace hostile {
 
 namespace fs = std::filesystem;
-using bytes = std::vector<uint8_t>;
+using testsupport::bytes;
+using testsupport::listing;
+using testsupport::read_file;
+using testsupport::write_file;
 
 enum class program { adjust, huepad };
 
@@ -49,26 +51,6 @@ inline int run(program p, const std::string& script, std::vector<std::string> ar
       p == program::adjust ? adjust_main(argc, argv.data()) : huepad_main(argc, argv.data());
   platform_close();
   return status;
-}
-
-inline bytes read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_file(const fs::path& path, const bytes& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(content.data()),
-            static_cast<std::streamsize>(content.size()));
-  ASSERT_TRUE(out.good()) << "cannot write " << path;
-}
-
-// The names in a folder, sorted.
-inline std::vector<std::string> listing(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // A fresh temporary folder made the current directory for the test, and

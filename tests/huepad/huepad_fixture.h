@@ -27,11 +27,12 @@
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "platform/session.h"
+#include "tests/support/files.h"
 #include "tests/support/pixels.h"
 
 namespace huetest {
 
-using bytes = std::vector<uint8_t>;
+using testsupport::bytes;
 using page_copy = std::vector<uint8_t>;
 
 // Colours of the test record: every keyboard zone differs, the background is
@@ -207,15 +208,8 @@ class HuepadTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  void write_par(const bytes& b) {
-    std::ofstream out("adjust.par", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  }
-
-  bytes read_par() {
-    std::ifstream in("adjust.par", std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  void write_par(const bytes& b) { testsupport::write_file("adjust.par", b); }
+  bytes read_par() { return testsupport::read_file("adjust.par"); }
 
   // Runs huepad_main until the script is used up (or it hands over) and
   // returns its status; the pages stay readable afterwards.

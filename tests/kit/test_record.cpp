@@ -11,28 +11,20 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kit/record.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
-using bytes = std::vector<uint8_t>;
+using testsupport::bytes;
+using testsupport::listing;
+using testsupport::read_file;
+using testsupport::write_file;
 
 namespace {
-
-bytes read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& p, const bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 bytes cat(bytes a, const bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -118,12 +110,6 @@ class TempDir : public ::testing::Test {
   void TearDown() override {
     chmod(dir_.c_str(), 0755);
     fs::remove_all(dir_);
-  }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
   }
   fs::path dir_;
   fs::path file_;
@@ -286,7 +272,7 @@ TEST_F(RecordSave, ReplacesTheFileKeepingItsPermissionsAndLeavesNoTemporaryFile)
   std::string error;
   ASSERT_TRUE(save_record(file_.c_str(), sample(), &error)) << error;
   EXPECT_EQ(read_file(file_), encode_record(sample()));
-  EXPECT_EQ(entries(), std::vector<std::string>{"adjust.par"});
+  EXPECT_EQ(listing(dir_), std::vector<std::string>{"adjust.par"});
   struct stat st;
   ASSERT_EQ(stat(file_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0604u);
@@ -318,10 +304,7 @@ TEST_F(RecordSave, WritesThroughSymbolicLinks) {
   EXPECT_EQ(fs::read_symlink(file_), "data/link.par");
   ASSERT_TRUE(fs::is_symlink(dir_ / "data" / "link.par"));
   EXPECT_EQ(fs::read_symlink(dir_ / "data" / "link.par"), "real.par");
-  std::vector<std::string> data;
-  for (const auto& e : fs::directory_iterator(dir_ / "data")) data.push_back(e.path().filename());
-  std::sort(data.begin(), data.end());
-  EXPECT_EQ(data, (std::vector<std::string>{"link.par", "real.par"}));
+  EXPECT_EQ(listing(dir_ / "data"), (std::vector<std::string>{"link.par", "real.par"}));
 }
 
 TEST_F(RecordSave, AFailedSaveKeepsTheOldFileByteForByte) {
@@ -356,6 +339,6 @@ TEST_F(RecordSave, AFailedSaveKeepsTheOldFileByteForByte) {
     EXPECT_EQ(out.rfind("failed ", 0), 0u) << out;
     EXPECT_NE(out.find(c.reason), std::string::npos) << out;
     EXPECT_EQ(read_file(file_), old);
-    EXPECT_EQ(entries(), std::vector<std::string>{"adjust.par"});
+    EXPECT_EQ(listing(dir_), std::vector<std::string>{"adjust.par"});
   }
 }

@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/session.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -94,9 +94,7 @@ TEST_F(HandOver, RealStartRunsTheFileInTheCurrentDirectory) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
-  std::stringstream out;
-  out << std::ifstream(dir_ / "out.txt").rdbuf();
-  EXPECT_EQ(out.str(), "pos=1 keep=kept\n[A]\n[two words]\n[]\n");
+  EXPECT_EQ(testsupport::read_text(dir_ / "out.txt"), "pos=1 keep=kept\n[A]\n[two words]\n[]\n");
 }
 
 TEST_F(HandOver, FailedStartReturnsTheError) {

@@ -2,17 +2,18 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tools/adjpar/adjpar.h"
 
 namespace {
 
-using bytes = std::vector<uint8_t>;
+using testsupport::bytes;
+using testsupport::read_file;
+using testsupport::write_file;
 using strings = std::vector<std::string>;
 
 // The default record's 54 bytes, written out by hand so that a fault in the
@@ -102,15 +103,6 @@ class AdjparTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  void write(const std::string& name, const bytes& data) {
-    std::ofstream out(dir_ / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()),
-              static_cast<std::streamsize>(data.size()));
-  }
-  bytes read(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   int run(const strings& args) {
     out_.clear();
     err_.clear();
@@ -182,7 +174,7 @@ TEST_F(AdjparTest, CheckReportsWhatIsOffAndSucceedsOnlyWhenNothingIs) {
   };
   for (const check_case& c : cases) {
     SCOPED_TRACE(c.what);
-    write("adjust.par", c.file);
+    write_file("adjust.par", c.file);
     int status = run({"check"});
     if (c.findings.empty()) {
       EXPECT_EQ(status, 0);
@@ -199,7 +191,7 @@ TEST_F(AdjparTest, CheckReportsWhatIsOffAndSucceedsOnlyWhenNothingIs) {
 
 TEST_F(AdjparTest, FileProblemsAndUsageErrorsGetAMessageAndTheirStatus) {
   std::filesystem::create_directory(dir_ / "folder");
-  write("other.par", stored(default_record_bytes()));
+  write_file("other.par", stored(default_record_bytes()));
   struct {
     strings args;
     int status;
@@ -234,36 +226,36 @@ TEST_F(AdjparTest, FileProblemsAndUsageErrorsGetAMessageAndTheirStatus) {
 
 TEST_F(AdjparTest, NewWritesTheDefaultsAndReplacesAFileOnlyWithForce) {
   EXPECT_EQ(run({"new"}), 0) << err_;
-  EXPECT_EQ(read("adjust.par"), stored(default_record_bytes()));
+  EXPECT_EQ(read_file("adjust.par"), stored(default_record_bytes()));
   EXPECT_EQ(out_, "wrote adjust.par with the default settings\n");
 
   bytes mine = stored(record_with({{true, 1, 10}, {false, 2, 'Y'}}));
-  write("adjust.par", mine);
+  write_file("adjust.par", mine);
   EXPECT_EQ(run({"new"}), 1);
   EXPECT_EQ(err_,
             "adjpar: adjust.par already exists; 'adjpar new --force adjust.par' replaces it\n");
-  EXPECT_EQ(read("adjust.par"), mine);
+  EXPECT_EQ(read_file("adjust.par"), mine);
 
   EXPECT_EQ(run({"new", "--force"}), 0) << err_;
-  EXPECT_EQ(read("adjust.par"), stored(default_record_bytes()));
+  EXPECT_EQ(read_file("adjust.par"), stored(default_record_bytes()));
 
   // A file named on the command line, --force on either side of it.
-  write("other.par", mine);
+  write_file("other.par", mine);
   EXPECT_EQ(run({"new", "other.par"}), 1);
-  EXPECT_EQ(read("other.par"), mine);
+  EXPECT_EQ(read_file("other.par"), mine);
   EXPECT_EQ(run({"new", "other.par", "--force"}), 0) << err_;
-  EXPECT_EQ(read("other.par"), stored(default_record_bytes()));
+  EXPECT_EQ(read_file("other.par"), stored(default_record_bytes()));
   EXPECT_EQ(run({"new", "fresh.par"}), 0) << err_;
-  EXPECT_EQ(read("fresh.par"), stored(default_record_bytes()));
+  EXPECT_EQ(read_file("fresh.par"), stored(default_record_bytes()));
 }
 
 TEST_F(AdjparTest, ShowListsEveryFieldByItsMenuTextWithItsValue) {
-  write("adjust.par", stored(record_with({{false, 2, 0},
-                                          {false, 6, 'N'},
-                                          {false, 12, 'Y'},
-                                          {true, 4, 10},
-                                          {true, 15, 13},
-                                          {true, 19, 300}})));
+  write_file("adjust.par", stored(record_with({{false, 2, 0},
+                                               {false, 6, 'N'},
+                                               {false, 12, 'Y'},
+                                               {true, 4, 10},
+                                               {true, 15, 13},
+                                               {true, 19, 300}})));
   ASSERT_EQ(run({"show"}), 0) << err_;
   strings lines = lines_of(out_);
   for (std::string& line : lines) line = squeezed(line);
@@ -292,7 +284,7 @@ TEST_F(AdjparTest, ShowListsEveryFieldByItsMenuTextWithItsValue) {
 }
 
 TEST_F(AdjparTest, ShowMarksTheFieldsAShortFileLacks) {
-  write("adjust.par", first(15));  // the flags and half of clr[0]
+  write_file("adjust.par", first(15));  // the flags and half of clr[0]
   ASSERT_EQ(run({"show"}), 0) << err_;
   strings lines = lines_of(out_);
   for (std::string& line : lines) line = squeezed(line);

@@ -6,11 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tools/standin/standin.h"
 
 extern char** environ;
@@ -71,13 +70,6 @@ TEST(StandinArgs, PrintsEveryArgumentNumberedAndQuoted) {
             "  4: \"\"\n");
 }
 
-std::string read_all(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The hand-overs pass " " as argument 0, so the installed copy must learn
 // its name from the executable; without a terminal it prints and ends.
 TEST(StandinProgram, NamesItselfByItsFileAndEndsWithoutATerminal) {
@@ -102,7 +94,7 @@ TEST(StandinProgram, NamesItselfByItsFileAndEndsWithoutATerminal) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_EQ(read_all(output),
+  EXPECT_EQ(testsupport::read_text(output),
             "screen.exe (a stand-in for the tutor's previous screen) received 6 arguments:\n"
             "  0: \" \"\n  1: \"11\"\n  2: \"12\"\n  3: \"13\"\n  4: \"14\"\n  5: \"ann\"\n");
   std::filesystem::remove_all(dir);
