@@ -23,6 +23,7 @@
 #include "platform/process.h"
 #include "platform/session.h"
 #include "tests/support/files.h"
+#include "tests/support/folder.h"
 #include "tests/support/pixels.h"
 
 namespace adjtest {
@@ -148,18 +149,14 @@ inline ::testing::AssertionResult text_is(int page, int x, int y, const std::str
 class AdjustRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_cwd_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/adjust_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(folder_.enter("adjust_test"));
+    dir_ = folder_.path();
   }
 
   void TearDown() override {
     set_exec_hook({});
     set_pause_observer({});
-    std::filesystem::current_path(old_cwd_);
-    std::filesystem::remove_all(dir_);
+    folder_.remove();
   }
 
   void write_record(const adjust_rec& rec) {
@@ -180,7 +177,7 @@ class AdjustRun : public ::testing::Test {
   std::filesystem::path dir_;
 
  private:
-  std::filesystem::path old_cwd_;
+  testsupport::temp_folder folder_;
 };
 
 }  // namespace adjtest

@@ -18,9 +18,9 @@ namespace {
 TEST(AdjustBinary, HeadlessRunWritesTheSnapshotAndEndsWithZero) {
   const char* bin_dir = std::getenv("KEYMARCH_BIN_DIR");
   ASSERT_NE(bin_dir, nullptr);
-  char pattern[] = "/tmp/adjust_bin_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = pattern;
+  testsupport::temp_folder folder;
+  ASSERT_TRUE(folder.make("adjust_bin"));
+  const std::filesystem::path dir = folder.path();
   testsupport::write_file((dir / kParamFile).string(), encode_record(adjtest::vivid_record()));
   std::ofstream(dir / "keys.txt") << "# to the first hand row, then a picture\n"
                                      "<down> <down> <down> shot:x.png\n";
@@ -42,7 +42,6 @@ TEST(AdjustBinary, HeadlessRunWritesTheSnapshotAndEndsWithZero) {
   EXPECT_EQ(shot.at(103, 138), 0xAA0000u);  // pointer
   EXPECT_EQ(shot.at(623, 133), 0x00AA00u);  // right hand panel's background
   EXPECT_EQ(shot.at(45, 195), 0x555555u);   // left hand
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

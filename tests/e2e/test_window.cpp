@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/folder.h"
 
 namespace fs = std::filesystem;
 
@@ -233,9 +234,8 @@ class WindowEndToEnd : public ::testing::Test {
     const char* bin = std::getenv("KEYMARCH_BIN_DIR");
     ASSERT_NE(bin, nullptr) << "KEYMARCH_BIN_DIR is not set";
     bin_ = bin;
-    char pattern[] = "/tmp/keymarch_e2e_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(root_folder_.make("keymarch_e2e"));
+    root_ = root_folder_.path();
     log_ = root_ / "log.txt";
   }
 
@@ -248,7 +248,7 @@ class WindowEndToEnd : public ::testing::Test {
         std::printf("--- output of the programs and tools ---\n%s\n",
                     testsupport::read_text(log_).c_str());
       }
-      fs::remove_all(root_);
+      root_folder_.remove();
     }
   }
 
@@ -421,6 +421,7 @@ class WindowEndToEnd : public ::testing::Test {
     return "";
   }
 
+  testsupport::temp_folder root_folder_;
   fs::path bin_, root_, log_;
   pid_t xvfb_ = 0, program_ = 0;
   std::string display_name_;

@@ -17,6 +17,7 @@
 #include "platform/graphics.h"
 #include "platform/session.h"
 #include "tests/support/files.h"
+#include "tests/support/folder.h"
 
 namespace hostile {
 
@@ -58,21 +59,13 @@ inline int run(program p, const std::string& script, std::vector<std::string> ar
 class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_cwd_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "keymarch-hostile.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
+    ASSERT_TRUE(folder_.enter("keymarch-hostile"));
+    dir_ = folder_.path();
   }
-  void TearDown() override {
-    fs::current_path(old_cwd_);
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir_, ignored);
-  }
+  void TearDown() override { folder_.remove(); }
 
+  testsupport::temp_folder folder_;
   fs::path dir_;
-  fs::path old_cwd_;
 };
 
 // True when the page shows the missing-file message: black text where the

@@ -28,6 +28,7 @@
 #include "platform/process.h"
 #include "platform/session.h"
 #include "tests/support/files.h"
+#include "tests/support/folder.h"
 #include "tests/support/pixels.h"
 
 namespace huetest {
@@ -188,11 +189,8 @@ struct exec_call {
 class HuepadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_cwd_ = std::filesystem::current_path();
-    char tmpl[] = "/tmp/huepad-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(folder_.enter("huepad-test"));
+    dir_ = folder_.path();
     // A hand-over must never start a real program from a test; the
     // recorder answers as a failed start would.
     set_exec_hook([this](const char* file, const std::vector<std::string>& argv) {
@@ -204,8 +202,7 @@ class HuepadTest : public ::testing::Test {
   void TearDown() override {
     set_exec_hook({});
     platform_close();
-    std::filesystem::current_path(old_cwd_);
-    std::filesystem::remove_all(dir_);
+    folder_.remove();
   }
 
   void write_par(const bytes& b) { testsupport::write_file("adjust.par", b); }
@@ -228,7 +225,7 @@ class HuepadTest : public ::testing::Test {
   std::vector<exec_call> execs;
 
  private:
-  std::filesystem::path old_cwd_;
+  testsupport::temp_folder folder_;
 };
 
 }  // namespace huetest

@@ -9,6 +9,7 @@
 
 #include "kit/help.h"
 #include "tests/kit/kit_screen.h"
+#include "tests/support/folder.h"
 
 using kittest::at;
 using kittest::copy_page;
@@ -81,13 +82,12 @@ bool in_window(int x, int y) {
 class Help : public Screen {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kit_help_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_TRUE(folder_.make("kit_help"));
+    dir_ = folder_.path().string();
   }
   void TearDown() override {
     Screen::TearDown();
-    std::filesystem::remove_all(dir_);
+    folder_.remove();
   }
 
   // Starts a session with the script (SHOT:name stands for a snapshot in
@@ -109,6 +109,7 @@ class Help : public Screen {
     return img;
   }
 
+  testsupport::temp_folder folder_;
   std::string dir_;
   page_image before_;
 };

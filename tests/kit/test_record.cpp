@@ -17,6 +17,7 @@
 
 #include "kit/record.h"
 #include "tests/support/files.h"
+#include "tests/support/folder.h"
 
 namespace fs = std::filesystem;
 using testsupport::bytes;
@@ -102,15 +103,12 @@ std::string as_user(const std::function<std::string()>& fn,
 class TempDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kit_record_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_TRUE(folder_.make("kit_record"));
+    dir_ = folder_.path();
     file_ = dir_ / "adjust.par";
   }
-  void TearDown() override {
-    chmod(dir_.c_str(), 0755);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { folder_.remove(); }
+  testsupport::temp_folder folder_;
   fs::path dir_;
   fs::path file_;
 };
@@ -142,13 +140,12 @@ TEST(RecordFile, ExactBytesOnDisk) {
   };
   EXPECT_EQ(encode_record(r), expected);
 
-  char tmpl[] = "/tmp/kit_record_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path file = fs::path(tmpl) / "adjust.par";
+  testsupport::temp_folder folder;
+  ASSERT_TRUE(folder.make("kit_record"));
+  const fs::path file = folder.path() / "adjust.par";
   std::string error;
   ASSERT_TRUE(save_record(file.c_str(), r, &error)) << error;
   EXPECT_EQ(read_file(file), expected);
-  fs::remove_all(tmpl);
 }
 
 struct CodecCase {
@@ -199,9 +196,9 @@ TEST(RecordFile, LoadsAndSavesBackEveryCase) {
       {"empty file", {}, default_record(), 0, false},
   };
 
-  char tmpl[] = "/tmp/kit_record_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path file = fs::path(tmpl) / "adjust.par";
+  testsupport::temp_folder folder;
+  ASSERT_TRUE(folder.make("kit_record"));
+  const fs::path file = folder.path() / "adjust.par";
   for (const CodecCase& c : cases) {
     SCOPED_TRACE(c.name);
     decoded_record d = decode_record(c.file.data(), c.file.size());
@@ -217,7 +214,6 @@ TEST(RecordFile, LoadsAndSavesBackEveryCase) {
     ASSERT_TRUE(save_record(file.c_str(), loaded, &error)) << error;
     EXPECT_EQ(read_file(file), encode_record(c.rec));
   }
-  fs::remove_all(tmpl);
 }
 
 using RecordLoad = TempDir;

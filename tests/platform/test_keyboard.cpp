@@ -15,6 +15,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/session.h"
+#include "tests/support/folder.h"
 
 namespace {
 
@@ -99,14 +100,14 @@ TEST(Keyboard, HeadlessWithoutScriptEndsAtTheFirstLookForAKey) {
 class Shots : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("keymarch_shots_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
+    ASSERT_TRUE(folder_.make("keymarch_shots"));
+    dir_ = folder_.path();
     int driver = VGA, mode = VGAMED;
     initgraph(&driver, &mode, "");
   }
   void TearDown() override {
     closegraph();
-    std::filesystem::remove_all(dir_);
+    folder_.remove();
   }
   std::string path(const char* name) { return (dir_ / name).string(); }
 
@@ -121,6 +122,7 @@ class Shots : public ::testing::Test {
     const uint8_t* p = &rgb[(y * image.width + x) * 3];
     return p[0] << 16 | p[1] << 8 | p[2];
   }
+  testsupport::temp_folder folder_;
   std::filesystem::path dir_;
 };
 

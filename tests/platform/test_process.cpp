@@ -16,25 +16,26 @@
 #include "platform/process.h"
 #include "platform/session.h"
 #include "tests/support/files.h"
+#include "tests/support/folder.h"
 
 namespace {
 
 class HandOver : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        std::filesystem::temp_directory_path() / ("keymarch_process_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
+    ASSERT_TRUE(folder_.make("keymarch_process"));
+    dir_ = folder_.path();
     unsetenv("KEYMARCH_KEYS_POS");
   }
   void TearDown() override {
     set_exec_hook(nullptr);
     platform_close();
-    std::filesystem::remove_all(dir_);
+    folder_.remove();
     unsetenv("KEYMARCH_KEYS");
     unsetenv("KEYMARCH_KEYS_POS");
     unsetenv("KEYMARCH_VIDEO");
   }
+  testsupport::temp_folder folder_;
   std::filesystem::path dir_;
 };
 

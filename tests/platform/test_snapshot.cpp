@@ -17,6 +17,7 @@
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/snapshot.h"
+#include "tests/support/folder.h"
 
 namespace {
 
@@ -63,11 +64,11 @@ ReadPng read_png(const std::string& path) {
 class Snapshot : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        std::filesystem::temp_directory_path() / ("keymarch_snapshot_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
+    ASSERT_TRUE(folder_.make("keymarch_snapshot"));
+    dir_ = folder_.path();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { folder_.remove(); }
+  testsupport::temp_folder folder_;
   std::filesystem::path dir_;
 };
 

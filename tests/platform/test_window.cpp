@@ -22,6 +22,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/session.h"
+#include "tests/support/folder.h"
 
 extern char** environ;
 
@@ -110,13 +111,13 @@ class VirtualDisplay : public ::testing::Test {
     unsetenv("KEYMARCH_VIDEO");
     unsetenv("KEYMARCH_KEYS");
     unsetenv("KEYMARCH_KEYS_POS");
-    dir_ = std::filesystem::temp_directory_path() / ("keymarch_window_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
+    ASSERT_TRUE(folder_.make("keymarch_window"));
+    dir_ = folder_.path();
   }
   void TearDown() override {
     platform_close();
     unsetenv("KEYMARCH_KEYS");
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    folder_.remove();
   }
   void use_script(const char* text) {
     std::ofstream(dir_ / "keys.txt") << text;
@@ -131,6 +132,7 @@ class VirtualDisplay : public ::testing::Test {
 
   static inline pid_t server_ = -1;
   static inline std::string display_;
+  testsupport::temp_folder folder_;
   std::filesystem::path dir_;
 };
 

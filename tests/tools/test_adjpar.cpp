@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/folder.h"
 #include "tools/adjpar/adjpar.h"
 
 namespace {
@@ -92,16 +93,10 @@ std::string squeezed(const std::string& line) {
 class AdjparTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/adjpar_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(folder_.enter("adjpar_test"));
+    dir_ = folder_.path();
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_cwd_);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { folder_.remove(); }
 
   int run(const strings& args) {
     out_.clear();
@@ -109,7 +104,8 @@ class AdjparTest : public ::testing::Test {
     return adjpar_run(args, &out_, &err_);
   }
 
-  std::filesystem::path dir_, old_cwd_;
+  testsupport::temp_folder folder_;
+  std::filesystem::path dir_;
   std::string out_, err_;
 };
 

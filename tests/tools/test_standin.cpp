@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/folder.h"
 #include "tools/standin/standin.h"
 
 extern char** environ;
@@ -75,9 +76,9 @@ TEST(StandinArgs, PrintsEveryArgumentNumberedAndQuoted) {
 TEST(StandinProgram, NamesItselfByItsFileAndEndsWithoutATerminal) {
   const char* bin_dir = std::getenv("KEYMARCH_BIN_DIR");
   ASSERT_NE(bin_dir, nullptr) << "KEYMARCH_BIN_DIR is not set";
-  char pattern[] = "/tmp/standin_test_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::filesystem::path dir = pattern;
+  testsupport::temp_folder folder;
+  ASSERT_TRUE(folder.make("standin_test"));
+  const std::filesystem::path dir = folder.path();
   std::filesystem::copy_file(std::filesystem::path(bin_dir) / "standin", dir / "screen.exe");
 
   std::filesystem::path output = dir / "out.txt";
@@ -97,7 +98,6 @@ TEST(StandinProgram, NamesItselfByItsFileAndEndsWithoutATerminal) {
   EXPECT_EQ(testsupport::read_text(output),
             "screen.exe (a stand-in for the tutor's previous screen) received 6 arguments:\n"
             "  0: \" \"\n  1: \"11\"\n  2: \"12\"\n  3: \"13\"\n  4: \"14\"\n  5: \"ann\"\n");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
