@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
 #include "tests/support/pixels.h"
+#include "tests/support/png.h"
 
 namespace adjtest {
 
@@ -47,27 +47,6 @@ inline adjust_rec vivid_record() {
   rec.clr[18] = 2;   // preview background
   rec.clr[19] = 1234;
   return rec;
-}
-
-// A snapshot read back as 0xRRGGBB pixels.
-struct rgb_image {
-  unsigned width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t at(int x, int y) const {
-    const uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  }
-};
-
-inline bool read_png(const std::string& path, rgb_image* out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  out->width = image.width;
-  out->height = image.height;
-  out->rgb.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, out->rgb.data(), 0, nullptr) != 0;
 }
 
 // A glyph mask: which pixels of a w x h box the text sets.

@@ -414,8 +414,8 @@ class Help : public AdjustRun, public ::testing::WithParamInterface<help_case> {
 TEST_P(Help, F1OpensTheHelpWindowUntilEsc) {
   write_record(adjtest::vivid_record());
   EXPECT_EQ(run(GetParam().keys), 0);
-  adjtest::rgb_image shot;
-  ASSERT_TRUE(adjtest::read_png("s.png", &shot));
+  testsupport::png_picture shot;
+  ASSERT_TRUE(testsupport::read_png("s.png", &shot));
   if (GetParam().open) {
     EXPECT_EQ(shot.at(140, 240), 0xFF5555u);  // title strip
     EXPECT_EQ(shot.at(134, 300), 0x55FFFFu);  // text area

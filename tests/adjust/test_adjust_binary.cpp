@@ -32,10 +32,11 @@ TEST(AdjustBinary, HeadlessRunWritesTheSnapshotAndEndsWithZero) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 
-  adjtest::rgb_image shot;
-  ASSERT_TRUE(adjtest::read_png((dir / "x.png").string(), &shot));
-  EXPECT_EQ(shot.width, 640u);
-  EXPECT_EQ(shot.height, 350u);
+  testsupport::png_picture shot;
+  std::string error;
+  ASSERT_TRUE(testsupport::read_png((dir / "x.png").string(), &shot, &error)) << error;
+  EXPECT_EQ(shot.width, 640);
+  EXPECT_EQ(shot.height, 350);
   EXPECT_EQ(shot.at(5, 5), 0x00AAAAu);      // screen
   EXPECT_EQ(shot.at(345, 134), 0xFFFFFFu);  // selector bar on row 5
   EXPECT_EQ(shot.at(345, 104), 0xAA0000u);  // row 2 back to the box colour

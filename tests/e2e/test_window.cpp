@@ -11,7 +11,6 @@
 // Xlib defines macros (None, Bool, Status) that must come after gtest.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -29,12 +28,14 @@
 
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
+#include "tests/support/png.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using testsupport::bytes;
+using testsupport::picture;
 using testsupport::read_file;
 using testsupport::write_file;
 using strings = std::vector<std::string>;
@@ -159,34 +160,6 @@ std::string describe_status(int status) {
   if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
   return "status " + std::to_string(status);
-}
-
-struct picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> rgb;  // 0xRRGGBB, row after row
-  uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-};
-
-bool read_png(const fs::path& path, picture* out, std::string* error) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    *error = image.message;
-    return false;
-  }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> buffer(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
-    *error = image.message;
-    return false;
-  }
-  out->width = static_cast<int>(image.width);
-  out->height = static_cast<int>(image.height);
-  out->rgb.resize(buffer.size() / 3);
-  for (std::size_t i = 0; i < out->rgb.size(); ++i)
-    out->rgb[i] = (buffer[3 * i] << 16) | (buffer[3 * i + 1] << 8) | buffer[3 * i + 2];
-  return true;
 }
 
 int x_error_code = 0;
@@ -446,9 +419,9 @@ TEST_F(WindowEndToEnd, KeysTypedIntoTheWindowsSaveTheFileAndShowTheHeadlessPictu
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
   ASSERT_EQ(hex(read_file(headless / "adjust.par")), hex(after_paintbrush()))
       << "the headless run saved something else";
-  picture ref;
+  testsupport::png_picture ref;
   std::string error;
-  ASSERT_TRUE(read_png(reference, &ref, &error)) << "snapshot: " << error;
+  ASSERT_TRUE(testsupport::read_png(reference, &ref, &error)) << "snapshot: " << error;
   ASSERT_EQ(ref.width, 640);
   ASSERT_EQ(ref.height, 350);
   // The reference holds the new colour in row 1's "Your choice" swatch.

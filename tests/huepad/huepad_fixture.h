@@ -8,7 +8,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -29,6 +28,7 @@
 #include "platform/session.h"
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
+#include "tests/support/pages.h"
 #include "tests/support/pixels.h"
 
 namespace huetest {
@@ -155,30 +155,6 @@ inline ::testing::AssertionResult same_pixels(const page_copy& got, const page_c
                << "pixel (" << x << ", " << y << ") is " << +got[i] << ", expected " << +want[i];
     }
   return ::testing::AssertionSuccess();
-}
-
-// The colour numbers of a snapshot (8-bit indexed PNG, index = colour);
-// empty when it is not a 640 x 350 picture of that kind.
-inline page_copy read_snapshot(const std::string& path) {
-  page_copy pixels;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return pixels;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, f);
-    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
-    if (png_get_image_width(png, info) == kScreenWidth &&
-        png_get_image_height(png, info) == kScreenHeight &&
-        png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
-      png_bytepp rows = png_get_rows(png, info);
-      for (int y = 0; y < kScreenHeight; ++y)
-        pixels.insert(pixels.end(), rows[y], rows[y] + kScreenWidth);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return pixels;
 }
 
 struct exec_call {

@@ -14,9 +14,9 @@ namespace {
 using huetest::copy_page;
 using huetest::HuepadTest;
 using huetest::page_copy;
-using huetest::read_snapshot;
 using huetest::record_file;
 using huetest::same_pixels;
+using testpix::read_snapshot;
 
 std::string bin_dir() {
   const char* dir = std::getenv("KEYMARCH_BIN_DIR");

@@ -305,7 +305,7 @@ TEST_F(HuepadTest, HelpWindowOverTheScreen) {
   const glyph_mask f2 = text_mask("      F2 - save the colors on the System     ");
   write_par(record_file());
   run("<f1> <space> <space> <space> shot:help.png");
-  const huetest::page_copy shown = huetest::read_snapshot("help.png");
+  const huetest::page_copy shown = testpix::read_snapshot("help.png");
   ASSERT_FALSE(shown.empty());
   EXPECT_TRUE(text_is(shown.data(), 136, 239, heading, 0, 12));
   EXPECT_TRUE(text_is(shown.data(), 135, 265, f2, 0, 11));

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <functional>
@@ -14,11 +13,12 @@
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/session.h"
+#include "tests/support/pages.h"
 #include "tests/support/pixels.h"
 
 namespace kittest {
 
-using page_image = std::vector<uint8_t>;
+using testpix::page_image;
 
 inline page_image copy_page(int page) {
   const uint8_t* p = graph_page_pixels(page);
@@ -68,27 +68,6 @@ inline void paint(int x0, int y0, int x1, int y1, int colour) {
   setcolor(colour);
   setfillstyle(SOLID_FILL, colour);
   fillpoly(4, box);
-}
-
-// A snapshot written by a shot: token, as colour numbers.
-inline bool read_snapshot(const std::string& path, page_image* out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-  if (image.width != kScreenWidth || image.height != kScreenHeight) return false;
-  out->assign(kScreenWidth * kScreenHeight, 0);
-  for (std::size_t i = 0; i < out->size(); ++i) {
-    const uint32_t c = (rgb[3 * i] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
-    int index = -1;
-    for (int k = 0; k < 16; ++k)
-      if (kPaletteRgb[k] == c) index = k;
-    if (index < 0) return false;
-    (*out)[i] = static_cast<uint8_t>(index);
-  }
-  return true;
 }
 
 // The 8 x 8 font text at (x, y) in img is exactly `text` in `colour`: over

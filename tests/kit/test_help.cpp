@@ -103,8 +103,8 @@ class Help : public Screen {
   }
 
   page_image shot(const std::string& name) {
-    page_image img;
-    EXPECT_TRUE(kittest::read_snapshot(dir_ + "/" + name, &img)) << name;
+    page_image img = testpix::read_snapshot(dir_ + "/" + name);
+    EXPECT_FALSE(img.empty()) << name;
     if (img.empty()) img.assign(kScreenWidth * kScreenHeight, 255);
     return img;
   }

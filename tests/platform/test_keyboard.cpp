@@ -2,7 +2,6 @@
 // waiting when, how long pauses last, when snapshots are taken, and the end
 // of the script.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/session.h"
 #include "tests/support/folder.h"
+#include "tests/support/png.h"
 
 namespace {
 
@@ -113,14 +113,9 @@ class Shots : public ::testing::Test {
 
   // Colour of one pixel of a written snapshot, or -1 if unreadable.
   static int png_pixel(const std::string& file, int x, int y) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return -1;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return -1;
-    const uint8_t* p = &rgb[(y * image.width + x) * 3];
-    return p[0] << 16 | p[1] << 8 | p[2];
+    testsupport::png_picture png;
+    if (!testsupport::read_png(file, &png)) return -1;
+    return static_cast<int>(png.at(x, y));
   }
   testsupport::temp_folder folder_;
   std::filesystem::path dir_;

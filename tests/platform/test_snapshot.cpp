@@ -2,7 +2,6 @@
 // pixel; a failed write leaves nothing behind. And the whole program run
 // headless with a one-shot script.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,48 +17,12 @@
 #include "platform/graphics.h"
 #include "platform/snapshot.h"
 #include "tests/support/folder.h"
+#include "tests/support/png.h"
 
 namespace {
 
-struct ReadPng {
-  bool ok = false;
-  png_uint_32 width = 0, height = 0;
-  int bit_depth = 0, colour_type = 0;
-  std::vector<uint32_t> palette;  // 0xRRGGBB
-  std::vector<uint8_t> indexes;   // row after row
-};
-
-ReadPng read_png(const std::string& path) {
-  ReadPng out;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return out;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return ReadPng{};
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  out.width = png_get_image_width(png, info);
-  out.height = png_get_image_height(png, info);
-  out.bit_depth = png_get_bit_depth(png, info);
-  out.colour_type = png_get_color_type(png, info);
-  png_colorp palette = nullptr;
-  int entries = 0;
-  if (png_get_PLTE(png, info, &palette, &entries) == PNG_INFO_PLTE)
-    for (int i = 0; i < entries; ++i)
-      out.palette.push_back(palette[i].red << 16 | palette[i].green << 8 | palette[i].blue);
-  out.indexes.resize(static_cast<size_t>(out.width) * out.height);
-  if (out.bit_depth == 8)
-    for (png_uint_32 y = 0; y < out.height; ++y)
-      png_read_row(png, &out.indexes[y * out.width], nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  out.ok = true;
-  return out;
-}
+using testsupport::png_picture;
+using testsupport::read_png;
 
 class Snapshot : public ::testing::Test {
  protected:
@@ -81,16 +44,17 @@ TEST_F(Snapshot, ReadsBackAsIndexedPngWithThePaletteAndEveryPixel) {
   std::string error;
   ASSERT_TRUE(write_png_snapshot(path.c_str(), page.data(), &error)) << error;
 
-  ReadPng png = read_png(path);
-  ASSERT_TRUE(png.ok);
-  EXPECT_EQ(png.width, 640u);
-  EXPECT_EQ(png.height, 350u);
+  png_picture png;
+  ASSERT_TRUE(read_png(path, &png, &error)) << error;
+  EXPECT_EQ(png.width, 640);
+  EXPECT_EQ(png.height, 350);
   EXPECT_EQ(png.bit_depth, 8);
   EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
   EXPECT_EQ(png.palette,
             (std::vector<uint32_t>{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}));
+  ASSERT_EQ(png.indexes.size(), page.size());
   for (size_t i = 0; i < page.size(); ++i)
     if (png.indexes[i] != (page[i] & 0x0F)) {
       ADD_FAILURE() << "pixel (" << i % 640 << ", " << i / 640 << ") is " << +png.indexes[i]
@@ -141,10 +105,11 @@ TEST_F(Snapshot, ProgramRunHeadlessWritesTheShot) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  ReadPng png = read_png((dir_ / "x.png").string());
-  ASSERT_TRUE(png.ok);
-  EXPECT_EQ(png.width, 640u);
-  EXPECT_EQ(png.height, 350u);
+  png_picture png;
+  std::string error;
+  ASSERT_TRUE(read_png((dir_ / "x.png").string(), &png, &error)) << error;
+  EXPECT_EQ(png.width, 640);
+  EXPECT_EQ(png.height, 350);
   EXPECT_EQ(png.bit_depth, 8);
   EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
   // A screen was drawn: more than one colour.
