@@ -9,8 +9,8 @@
 // figure does not depend on file time stamps. --also-pid adds the CPU time
 // another process (such as the X server) used during each run.
 //
-// Output: one line per run, then one line of medians, each as key=value
-// fields, for the measurement scripts to read.
+// Output: one line per run, then a line of medians and a line of the least
+// values, each as key=value fields, for the measurement scripts to read.
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -197,5 +197,15 @@ int main(int argc, char** argv) {
   if (!watch_name.empty()) std::printf(" file_ms=%.3f", median(file));
   if (other_pid > 0) std::printf(" other_cpu_ms=%.3f", median(other));
   std::printf(" failures=%d\n", failures);
+  // Time the machine takes away (other processes, a virtual machine's host
+  // taking its CPU) only ever adds, so the least is the steadiest figure.
+  auto least = [](const std::vector<double>& v) {
+    return v.empty() ? -1 : *std::min_element(v.begin(), v.end());
+  };
+  std::printf("least runs=%d wall_ms=%.3f cpu_ms=%.3f maxrss_kb=%.0f", runs, least(wall),
+              least(cpu), least(rss));
+  if (!watch_name.empty()) std::printf(" file_ms=%.3f", least(file));
+  if (other_pid > 0) std::printf(" other_cpu_ms=%.3f", least(other));
+  std::printf("\n");
   return failures == 0 ? 0 : 1;
 }

@@ -49,7 +49,7 @@ for prog in adjust huepad; do
   echo "   peak memory is the process's maximum resident set (wait4 ru_maxrss)."
   out=$(KEYMARCH_VIDEO=headless KEYMARCH_KEYS=first.keys \
         "$measure" --runs "$runs" --watch "$work/first.png" -- "$bin/$prog")
-  summary=$(tail -n 1 <<< "$out")
+  summary=$(grep '^median' <<< "$out")
   max_rss=$(sed -n 's/.*maxrss_kb=\([0-9]*\).*/\1/p' <<< "$out" | sort -n | tail -n 1)
   printf '   %s first page: %s ms median (target < 20 ms); whole run %s ms\n' \
     "$prog" "$(field file_ms "$summary")" "$(field wall_ms "$summary")"
@@ -60,22 +60,29 @@ done
 
 # Idle cost: CPU time over wall time while the key preview animates. The
 # steady cost is the difference between a 10 s and a 5 s run (start-up and
-# the first present of the screen cancel out); the share of the whole 5 s
-# run, start-up included, is shown as well.
+# the first present of the screen cancel out), taken from the least CPU time
+# of the runs: the little work a sleeping program does is easily swamped by
+# time the machine takes away, which only ever adds. The median share of the
+# whole 5 s run, start-up included, is shown as well.
 idle_figure() {  # idle_figure LABEL [--also-pid PID]
   local label=$1
   shift
   local long short
-  long=$(KEYMARCH_KEYS=idle10.keys "$measure" --runs "$idle_runs" "$@" -- "$bin/adjust" | tail -n 1)
-  short=$(KEYMARCH_KEYS=idle.keys "$measure" --runs "$idle_runs" "$@" -- "$bin/adjust" | tail -n 1)
+  long=$(KEYMARCH_KEYS=idle10.keys "$measure" --runs "$idle_runs" "$@" -- "$bin/adjust")
+  short=$(KEYMARCH_KEYS=idle.keys "$measure" --runs "$idle_runs" "$@" -- "$bin/adjust")
+  local long_least short_least short_median
+  long_least=$(grep '^least' <<< "$long")
+  short_least=$(grep '^least' <<< "$short")
+  short_median=$(grep '^median' <<< "$short")
   awk -v label="$label" \
-      -v lw="$(field wall_ms "$long")" -v lc="$(field cpu_ms "$long")" \
-      -v sw="$(field wall_ms "$short")" -v sc="$(field cpu_ms "$short")" \
-      -v lx="$(field other_cpu_ms "$long")" -v sx="$(field other_cpu_ms "$short")" \
-      -v rss="$(field maxrss_kb "$short")" 'BEGIN {
+      -v lw="$(field wall_ms "$(grep '^median' <<< "$long")")" -v lc="$(field cpu_ms "$long_least")" \
+      -v sw="$(field wall_ms "$short_median")" -v sc="$(field cpu_ms "$short_least")" \
+      -v mc="$(field cpu_ms "$short_median")" \
+      -v lx="$(field other_cpu_ms "$long_least")" -v sx="$(field other_cpu_ms "$short_least")" \
+      -v rss="$(field maxrss_kb "$short_median")" 'BEGIN {
     printf "   %s: %.2f %% of one core while animating (%.1f ms CPU in %.0f ms);", label,
            100 * (lc - sc) / (lw - sw), lc - sc, lw - sw
-    printf " whole 5 s run %.2f %% (%.1f ms CPU in %.0f ms, start-up included);", 100 * sc / sw, sc, sw
+    printf " whole 5 s run %.2f %% (median %.1f ms CPU in %.0f ms, start-up included);", 100 * mc / sw, mc, sw
     printf " peak memory %s KiB\n", rss
     if (lx != "")
       printf "   %s: the X server meanwhile used %.2f %% of one core\n", label, 100 * (lx - sx) / (lw - sw)
@@ -85,7 +92,8 @@ idle_figure() {  # idle_figure LABEL [--also-pid PID]
 echo "-- adjust: idle cost of the animated key preview (target < 1 % of one core)"
 echo "   method: row 1 with 'Display keystroke' = Y, so the key is pressed and released every"
 echo "   200 ms; $idle_runs runs with the key script 'wait:10000' less $idle_runs runs with"
-echo "   'wait:5000' (medians); CPU time (user + system, wait4) over wall time."
+echo "   'wait:5000' (least CPU time of the runs, median wall time); CPU time (user + system,"
+echo "   wait4) over wall time."
 KEYMARCH_VIDEO=headless idle_figure "headless"
 
 if command -v Xvfb > /dev/null; then
