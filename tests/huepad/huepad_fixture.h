@@ -34,7 +34,6 @@
 namespace huetest {
 
 using testsupport::bytes;
-using page_copy = std::vector<uint8_t>;
 
 // Colours of the test record: every keyboard zone differs, the background is
 // not the screen's cyan, and the fields no menu edits hold odd values that a
@@ -136,24 +135,6 @@ inline ::testing::AssertionResult border_at(int page, int x0, int lin, int colou
                  testpix::rect_is(page, x0 + 2, lin - 6, x0 + 68, lin - 4, colour),
                  testpix::rect_is(page, x0 + 2, lin + 64, x0 + 68, lin + 66, colour)})
     if (!r) return r;
-  return ::testing::AssertionSuccess();
-}
-
-inline page_copy copy_page(int page) {
-  const uint8_t* p = graph_page_pixels(page);
-  return page_copy(p, p + kScreenWidth * kScreenHeight);
-}
-
-inline ::testing::AssertionResult same_pixels(const page_copy& got, const page_copy& want,
-                                              int x0 = 0, int y0 = 0, int x1 = kScreenWidth - 1,
-                                              int y1 = kScreenHeight - 1) {
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) {
-      const int i = y * kScreenWidth + x;
-      if (got[i] != want[i])
-        return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << ") is " << +got[i] << ", expected " << +want[i];
-    }
   return ::testing::AssertionSuccess();
 }
 

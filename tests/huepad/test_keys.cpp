@@ -11,13 +11,13 @@
 namespace {
 
 using huetest::bytes;
-using huetest::copy_page;
 using huetest::glyph_mask;
 using huetest::HuepadTest;
 using huetest::kColours;
 using huetest::record_file;
 using huetest::text_is;
 using huetest::text_mask;
+using testpix::copy_page;
 using testpix::rect_is;
 
 // The record's first colour as the file holds it after the run.

@@ -8,7 +8,6 @@
 namespace {
 
 using huetest::border_at;
-using huetest::copy_page;
 using huetest::downs;
 using huetest::glyph_mask;
 using huetest::HuepadTest;
@@ -16,11 +15,12 @@ using huetest::kColours;
 using huetest::record_file;
 using huetest::render_mask;
 using huetest::row_y;
-using huetest::same_pixels;
 using huetest::text_is;
 using huetest::text_mask;
+using testpix::copy_page;
 using testpix::pixel_is;
 using testpix::rect_is;
+using testpix::same_pixels;
 
 const char* const kRows[19] = {
     "KEYBOARD:                  ", "   Left hand/Little finger ", "   Left hand/Ring finger   ",
@@ -305,7 +305,7 @@ TEST_F(HuepadTest, HelpWindowOverTheScreen) {
   const glyph_mask f2 = text_mask("      F2 - save the colors on the System     ");
   write_par(record_file());
   run("<f1> <space> <space> <space> shot:help.png");
-  const huetest::page_copy shown = testpix::read_snapshot("help.png");
+  const testpix::page_image shown = testpix::read_snapshot("help.png");
   ASSERT_FALSE(shown.empty());
   EXPECT_TRUE(text_is(shown.data(), 136, 239, heading, 0, 12));
   EXPECT_TRUE(text_is(shown.data(), 135, 265, f2, 0, 11));
@@ -336,7 +336,7 @@ TEST_F(HuepadTest, KeysThatLeaveTheSamePictureAsOthers) {
   for (const same_case& c : cases) {
     SCOPED_TRACE(c.script + " | " + c.reference);
     run(c.reference);
-    const huetest::page_copy want = copy_page(1);
+    const testpix::page_image want = copy_page(1);
     run(c.script);
     EXPECT_TRUE(same_pixels(copy_page(1), want));
   }

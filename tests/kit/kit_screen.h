@@ -18,29 +18,8 @@
 
 namespace kittest {
 
+using testpix::at;
 using testpix::page_image;
-
-inline page_image copy_page(int page) {
-  const uint8_t* p = graph_page_pixels(page);
-  return page_image(p, p + kScreenWidth * kScreenHeight);
-}
-
-inline int at(const page_image& img, int x, int y) {
-  return img[y * kScreenWidth + x];
-}
-
-// The two images agree everywhere except where skip(x, y) holds.
-inline ::testing::AssertionResult same_except(const page_image& got, const page_image& want,
-                                              const std::function<bool(int, int)>& skip = {}) {
-  for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) {
-      if (skip && skip(x, y)) continue;
-      if (at(got, x, y) != at(want, x, y))
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                             << at(got, x, y) << ", expected " << at(want, x, y);
-    }
-  return ::testing::AssertionSuccess();
-}
 
 // After an erase: every pixel the draw changed (from `blank` to `drawn`)
 // and every pixel of the erased area `inside` is cyan; all others are as
@@ -59,17 +38,6 @@ inline ::testing::AssertionResult erased(const page_image& after, const page_ima
   return ::testing::AssertionSuccess();
 }
 
-// Paints the inclusive rectangle of the active page.
-inline void paint(int x0, int y0, int x1, int y1, int colour) {
-  const int16_t box[8] = {static_cast<int16_t>(x0), static_cast<int16_t>(y0),
-                          static_cast<int16_t>(x1), static_cast<int16_t>(y0),
-                          static_cast<int16_t>(x1), static_cast<int16_t>(y1),
-                          static_cast<int16_t>(x0), static_cast<int16_t>(y1)};
-  setcolor(colour);
-  setfillstyle(SOLID_FILL, colour);
-  fillpoly(4, box);
-}
-
 // The 8 x 8 font text at (x, y) in img is exactly `text` in `colour`: over
 // the text's whole box, a pixel has that colour where the glyphs are set
 // and another colour elsewhere. The glyphs come from the scratch page.
@@ -78,11 +46,11 @@ inline ::testing::AssertionResult text_is(const page_image& img, int x, int y, c
   const int width = 8 * static_cast<int>(std::string(text).size());
   const int active = getactivepage();
   setactivepage(scratch_page);
-  paint(x, y, x + width - 1, y + 7, 0);
+  testpix::fill_box(x, y, x + width - 1, y + 7, 0);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   setcolor(15);
   outtextxy(x, y, text);
-  const page_image ref = copy_page(scratch_page);
+  const page_image ref = testpix::copy_page(scratch_page);
   setactivepage(active);
   for (int yy = y; yy < y + 8; ++yy)
     for (int xx = x; xx < x + width; ++xx) {

@@ -2,11 +2,11 @@
 #include "kit/clock.h"
 #include "tests/kit/kit_screen.h"
 
-using kittest::copy_page;
 using kittest::erased;
-using kittest::page_image;
 using kittest::Screen;
+using testpix::copy_page;
 using testpix::count;
+using testpix::page_image;
 using testpix::pixel_is;
 using testpix::rect_is;
 

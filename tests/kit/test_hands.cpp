@@ -3,16 +3,16 @@
 #include "kit/hands.h"
 #include "tests/kit/kit_screen.h"
 
-using kittest::at;
-using kittest::copy_page;
 using kittest::erased;
-using kittest::page_image;
-using kittest::same_except;
 using kittest::Screen;
 using kittest::text_is;
+using testpix::at;
+using testpix::copy_page;
 using testpix::count;
+using testpix::page_image;
 using testpix::pixel_is;
 using testpix::rect_is;
+using testpix::same_pixels;
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST_F(Hands, OptionsProgramDrawsTheMarksOfItsFlags) {
   for (const auto& c : cases) {
     SCOPED_TRACE("lin " + std::to_string(c.lin) + ", flags " + c.flag1 + " " + c.flag2 + " " +
                  c.yes_no);
-    kittest::paint(0, 0, 639, 349, 0);
+    testpix::fill_box(0, 0, 639, 349, 0);
     draw_a(c.lin, c.flag1, c.flag2, c.yes_no);
     expect_spots(hand_spots(135));
     expect_spots(panel_spots(c.lin, 102));
@@ -123,7 +123,7 @@ TEST_F(Hands, OptionsProgramDrawsTheMarksOfItsFlags) {
 TEST_F(Hands, ColourProgramDrawsTheHandsAlone) {
   for (int lin : {225, 235}) {
     SCOPED_TRACE("lin " + std::to_string(lin));
-    kittest::paint(0, 0, 639, 349, 0);
+    testpix::fill_box(0, 0, 639, 349, 0);
     adjhand('1', lin, kHand, kBack);
     expect_spots(hand_spots(225));
     expect_spots(panel_spots(lin, 86));
@@ -147,13 +147,13 @@ TEST_F(Hands, RepeatedDrawsAreIdentical) {
     adjhanda('2', 0, 0, 0, 0, 0, 0, "", "", "");
     draw_a(135, "Y", "Y", "Y");
   }
-  EXPECT_TRUE(same_except(copy_page(0), first));
+  EXPECT_TRUE(same_pixels(copy_page(0), first));
 
   adjhand('1', 225, kHand, kBack);
   const page_image second = copy_page(0);
   adjhand('2', 0, 0, 0);
   adjhand('1', 225, kHand, kBack);
-  EXPECT_TRUE(same_except(copy_page(0), second));
+  EXPECT_TRUE(same_pixels(copy_page(0), second));
 }
 
 // An erase paints the two panels of the routine's last draw, thick frames
@@ -165,7 +165,7 @@ TEST_F(Hands, EraseCoversEverythingTheLastDrawTouched) {
     };
   };
   // On a colour no draw uses, with an older picture the erase must keep.
-  kittest::paint(0, 0, 639, 349, 13);
+  testpix::fill_box(0, 0, 639, 349, 13);
   draw_a(300, "Y", "Y", "Y");
   page_image blank = copy_page(0);
   draw_a(135, "Y", "Y", "Y");
@@ -173,7 +173,7 @@ TEST_F(Hands, EraseCoversEverythingTheLastDrawTouched) {
   adjhanda('2', 225, 5, 5, 5, 5, 5, "Y", "Y", "Y");
   EXPECT_TRUE(erased(copy_page(0), blank, options_drawn, panels(130, 237)));
 
-  kittest::paint(0, 0, 639, 349, 13);
+  testpix::fill_box(0, 0, 639, 349, 13);
   adjhand('1', 100, kHand, kBack);
   blank = copy_page(0);
   adjhand('1', 225, kHand, kBack);
@@ -191,11 +191,11 @@ TEST_F(Hands, TheTwoRoutinesKeepTheirOwnPanels) {
   adjhand('2', 0, 0, 0);
   EXPECT_TRUE(rect_is(0, 13, 220, 90, 311, 3));
   EXPECT_TRUE(rect_is(0, 549, 220, 626, 311, 3));
-  EXPECT_TRUE(same_except(copy_page(0), both, [](int, int y) { return y >= 218 && y <= 313; }));
+  EXPECT_TRUE(same_pixels(copy_page(0), both, [](int, int y) { return y >= 218 && y <= 313; }));
 
   const page_image one = copy_page(0);
   adjhanda('2', 0, 0, 0, 0, 0, 0, "", "", "");
   EXPECT_TRUE(rect_is(0, 13, 130, 90, 237, 3));
   EXPECT_TRUE(rect_is(0, 549, 130, 626, 237, 3));
-  EXPECT_TRUE(same_except(copy_page(0), one, [](int, int y) { return y >= 128 && y <= 239; }));
+  EXPECT_TRUE(same_pixels(copy_page(0), one, [](int, int y) { return y >= 128 && y <= 239; }));
 }

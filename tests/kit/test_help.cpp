@@ -11,13 +11,13 @@
 #include "tests/kit/kit_screen.h"
 #include "tests/support/folder.h"
 
-using kittest::at;
-using kittest::copy_page;
-using kittest::page_image;
-using kittest::same_except;
 using kittest::Screen;
 using kittest::text_is;
+using testpix::at;
+using testpix::copy_page;
+using testpix::page_image;
 using testpix::rect_is;
+using testpix::same_pixels;
 
 namespace {
 
@@ -96,9 +96,9 @@ class Help : public Screen {
     for (std::size_t at = 0; (at = script.find("SHOT:", at)) != std::string::npos;)
       script.replace(at, 5, "shot:" + dir_ + "/");
     open(script.c_str());
-    kittest::paint(0, 0, 639, 349, 5);
-    kittest::paint(100, 250, 600, 262, 9);
-    kittest::paint(300, 200, 310, 340, 6);
+    testpix::fill_box(0, 0, 639, 349, 5);
+    testpix::fill_box(100, 250, 600, 262, 9);
+    testpix::fill_box(300, 200, 310, 340, 6);
     before_ = copy_page(0);
   }
 
@@ -140,7 +140,7 @@ TEST_F(Help, ShowsFivePagesWithSpaceAndStaysOnTheLast) {
     for (const Spot& s : spots) EXPECT_EQ(at(first, s.x, s.y), s.colour) << s.what;
     EXPECT_TRUE(text_is(first, 136, 239, kHeading, 0));
     EXPECT_TRUE(text_is(first, 136, 318, kPrompt, 0));
-    EXPECT_TRUE(same_except(first, before_, in_window)) << "only the window drawn";
+    EXPECT_TRUE(same_pixels(first, before_, in_window)) << "only the window drawn";
 
     // From page 2 on the cleared text area covers the strips' inner borders.
     for (int p = 1; p < 5; ++p) {
@@ -149,14 +149,14 @@ TEST_F(Help, ShowsFivePagesWithSpaceAndStaysOnTheLast) {
       EXPECT_EQ(at(pages[p], 300, 316), 11);
       EXPECT_EQ(at(pages[p], 132, 247), 0);
       EXPECT_EQ(at(pages[p], 514, 316), 0);
-      EXPECT_TRUE(same_except(pages[p], first, [](int x, int y) {
+      EXPECT_TRUE(same_pixels(pages[p], first, [](int x, int y) {
         return x >= 133 && x <= 513 && y >= 247 && y <= 316;
       })) << "strips and borders stay";
     }
     for (const Line& l : prog.lines)
       EXPECT_TRUE(text_is(pages[l.page - 1], 135, 253 + 12 * l.row, l.text, 0))
           << "page " << l.page << ", row " << l.row;
-    EXPECT_TRUE(same_except(shot("5b"), pages[4])) << "Space on page 5 does nothing";
+    EXPECT_TRUE(same_pixels(shot("5b"), pages[4])) << "Space on page 5 does nothing";
   }
 }
 
@@ -165,7 +165,7 @@ TEST_F(Help, OnlySpaceAndEscAct) {
     SCOPED_TRACE(prog.name);
     start("SHOT:1 x <enter> <f1> <up> <byte:0> <tab> SHOT:1b <esc>");
     prog.routine();
-    EXPECT_TRUE(same_except(shot("1b"), shot("1")));
+    EXPECT_TRUE(same_pixels(shot("1b"), shot("1")));
   }
 }
 
@@ -180,10 +180,10 @@ TEST_F(Help, EscOrAClosedWindowRestoresTheScreen) {
       start(script);
       EXPECT_EQ(prog.routine(), 0);
       if (prog.saves_screen) {
-        EXPECT_TRUE(same_except(copy_page(0), before_));
+        EXPECT_TRUE(same_pixels(copy_page(0), before_));
       } else {
         EXPECT_TRUE(rect_is(0, 132, 237, 514, 326, 3));
-        EXPECT_TRUE(same_except(copy_page(0), before_, in_window));
+        EXPECT_TRUE(same_pixels(copy_page(0), before_, in_window));
       }
     }
 }

@@ -5,14 +5,14 @@
 #include "kit/menubar.h"
 #include "tests/kit/kit_screen.h"
 
-using kittest::at;
-using kittest::copy_page;
-using kittest::page_image;
-using kittest::same_except;
 using kittest::Screen;
+using testpix::at;
+using testpix::copy_page;
 using testpix::count;
+using testpix::page_image;
 using testpix::pixel_is;
 using testpix::rect_is;
+using testpix::same_pixels;
 
 namespace {
 
@@ -58,14 +58,14 @@ using MenuBar = Screen;
 TEST_F(MenuBar, DrawsEveryCellAndCopiesTheBarToTheShownPage) {
   for (const Bar& bar : kBars) {
     SCOPED_TRACE(bar.name);
-    kittest::paint(0, 0, 639, 349, 0);
+    testpix::fill_box(0, 0, 639, 349, 0);
     setactivepage(bar.draw_page);
-    kittest::paint(0, 0, 639, 349, 0);
+    testpix::fill_box(0, 0, 639, 349, 0);
     bar.routine('1', 0);
     EXPECT_EQ(getactivepage(), bar.copy_page);
 
     const int p = bar.copy_page;
-    EXPECT_TRUE(same_except(copy_page(p), copy_page(bar.draw_page))) << "both pages alike";
+    EXPECT_TRUE(same_pixels(copy_page(p), copy_page(bar.draw_page))) << "both pages alike";
     EXPECT_TRUE(rect_is(p, 0, 0, 639, 329, 0)) << "nothing above the bar";
     EXPECT_TRUE(rect_is(p, 0, 349, 639, 349, 0)) << "nothing below it";
     EXPECT_TRUE(rect_is(p, 0, 330, bar.grey_left - 1, 348, 3)) << "cyan left of the keys";
@@ -98,9 +98,9 @@ TEST_F(MenuBar, EveryOtherOptionDraws) {
   menua('1', 0);
   const page_image reference = copy_page(0);
   for (char option : {'x', '2', '\0'}) {
-    kittest::paint(0, 0, 639, 349, 0);
+    testpix::fill_box(0, 0, 639, 349, 0);
     menua(option, 5);
-    EXPECT_TRUE(same_except(copy_page(0), reference)) << "option " << int(option);
+    EXPECT_TRUE(same_pixels(copy_page(0), reference)) << "option " << int(option);
   }
 }
 
@@ -129,8 +129,8 @@ TEST_F(MenuBar, PressReversesOneCellsBevelsFor350Ms) {
       EXPECT_EQ(at(pressed, c.left + 1, 340), 8) << "left bevel dark";
       EXPECT_EQ(at(pressed, c.left + 5, 347), 15) << "bottom bevel white";
       EXPECT_EQ(at(pressed, c.right - 1, 340), 15) << "right bevel white";
-      EXPECT_TRUE(same_except(pressed, raised, [&](int x, int y) { return on_bevel(c, x, y); }));
-      EXPECT_TRUE(same_except(copy_page(bar.copy_page), raised)) << "raised again";
+      EXPECT_TRUE(same_pixels(pressed, raised, [&](int x, int y) { return on_bevel(c, x, y); }));
+      EXPECT_TRUE(same_pixels(copy_page(bar.copy_page), raised)) << "raised again";
     }
   }
 }

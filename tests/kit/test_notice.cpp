@@ -1,20 +1,19 @@
 // The one-line notice above the function-key bar.
-#include "kit/notice.h"
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "kit/notice.h"
 #include "kit/record.h"
 #include "tests/kit/kit_screen.h"
 
-using kittest::copy_page;
-using kittest::page_image;
-using kittest::same_except;
 using kittest::Screen;
 using kittest::text_is;
+using testpix::copy_page;
+using testpix::page_image;
 using testpix::rect_is;
+using testpix::same_pixels;
 
 namespace {
 
@@ -29,7 +28,7 @@ using Notice = Screen;
 // Black text centred on a light-red band, the rest of the strip cyan,
 // nothing outside the strip touched; a shorter notice replaces a longer one.
 TEST_F(Notice, ShowsCentredTextInTheStripAndNothingElse) {
-  kittest::paint(0, 0, 639, 349, 5);
+  testpix::fill_box(0, 0, 639, 349, 5);
   const page_image before = copy_page(0);
   show_notice("a much longer notice that is replaced");
   show_notice("Can't write 'adjust.par'");  // 24 characters: x 224..415
@@ -40,16 +39,16 @@ TEST_F(Notice, ShowsCentredTextInTheStripAndNothingElse) {
   EXPECT_TRUE(rect_is(0, 416, 322, 419, 329, 12)) << "band margin right";
   EXPECT_TRUE(rect_is(0, 0, 322, 219, 329, 3));
   EXPECT_TRUE(rect_is(0, 420, 322, 639, 329, 3));
-  EXPECT_TRUE(same_except(img, before, in_strip));
+  EXPECT_TRUE(same_pixels(img, before, in_strip));
 }
 
 TEST_F(Notice, ClearPaintsTheStripCyan) {
-  kittest::paint(0, 0, 639, 349, 5);
+  testpix::fill_box(0, 0, 639, 349, 5);
   const page_image before = copy_page(0);
   show_notice("Can't write 'adjust.par'");
   clear_notice();
   EXPECT_TRUE(rect_is(0, 0, 322, 639, 329, 3));
-  EXPECT_TRUE(same_except(copy_page(0), before, in_strip));
+  EXPECT_TRUE(same_pixels(copy_page(0), before, in_strip));
 }
 
 // A save that can't replace "adjust.par" (here a folder of that name) names

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "tests/platform/test_graphics_picture.h"
+#include "tests/support/pages.h"
 #include "tests/support/pixels.h"
 
 namespace {
 
+using testpix::fill_box;
 using testpix::picture_is;
 using testpix::rect_is;
 
@@ -23,14 +24,6 @@ class Text : public ::testing::Test {
     initgraph(&driver, &mode, "");
   }
   void TearDown() override { closegraph(); }
-
-  static void box(int x0, int y0, int x1, int y1, int colour) {
-    const int16_t points[] = {int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y0),
-                              int16_t(x1), int16_t(y1), int16_t(x0), int16_t(y1)};
-    setcolor(colour);
-    setfillstyle(SOLID_FILL, colour);
-    fillpoly(4, points);
-  }
 };
 
 // Each font pixel becomes a size x size block; a blank border of one pixel
@@ -110,7 +103,7 @@ TEST_F(Text, LaterTextFillsTheBlanksOfAnEarlierOne) {
   const std::vector<std::string> a = kGlyphs[0].rows;
   for (int size : {1, 2}) {
     SCOPED_TRACE("size " + std::to_string(size));
-    box(0, 0, 200, 100, 3);
+    fill_box(0, 0, 200, 100, 3);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, size);
     setcolor(14);
     outtextxy(20, 20, "A A");
@@ -153,9 +146,9 @@ TEST_F(Text, BitmapTextIsClippedAtEveryEdge) {
 // at (L + 4, 328) in the cell L..L+166, y 330..348, over the key name's patch.
 TEST_F(Text, StrokedKeyLabelStandsInsideItsCell) {
   const int left = 73, right = left + 166;
-  box(0, 0, kScreenWidth - 1, kScreenHeight - 1, 3);
-  box(0, 330, 639, 348, 7);
-  box(left + 3, 332, left + 22, 344, 12);
+  fill_box(0, 0, kScreenWidth - 1, kScreenHeight - 1, 3);
+  fill_box(0, 330, 639, 348, 7);
+  fill_box(left + 3, 332, left + 22, 344, 12);
   settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
   setusercharsize(1, 2, 1, 2);
   setcolor(0);
@@ -172,7 +165,7 @@ TEST_F(Text, StrokedKeyLabelStandsInsideItsCell) {
 
   // Capitals about 10 pixels high.
   setactivepage(1);
-  box(0, 0, kScreenWidth - 1, kScreenHeight - 1, 7);
+  fill_box(0, 0, kScreenWidth - 1, kScreenHeight - 1, 7);
   setcolor(0);
   outtextxy(300, 100, "H");
   int top = -1, bottom = -1;

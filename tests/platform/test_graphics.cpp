@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "tests/platform/test_graphics_picture.h"
+#include "tests/support/pages.h"
 #include "tests/support/pixels.h"
 
 namespace {
 
 using testpix::at;
+using testpix::fill_box;
 using testpix::picture_is;
 using testpix::pixel_is;
 using testpix::rect_is;
@@ -32,14 +33,6 @@ class Graphics : public ::testing::Test {
     closegraph();
   }
 
-  // Fills the inclusive rectangle with one colour, outline included.
-  static void box(int x0, int y0, int x1, int y1, int colour) {
-    const int16_t points[] = {int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y0),
-                              int16_t(x1), int16_t(y1), int16_t(x0), int16_t(y1)};
-    setcolor(colour);
-    setfillstyle(SOLID_FILL, colour);
-    fillpoly(4, points);
-  }
   static bool page_is_blank(int page) {
     return testpix::count(page, 0, 0, kScreenWidth - 1, kScreenHeight - 1, 0) ==
            kScreenWidth * kScreenHeight;
@@ -60,7 +53,7 @@ class Polygons : public Graphics, public ::testing::WithParamInterface<PolygonCa
 
 TEST_P(Polygons, FillInsideThenOutlineOnTop) {
   const PolygonCase& c = GetParam();
-  box(0, 0, 200, 200, 3);
+  fill_box(0, 0, 200, 200, 3);
   setcolor(0);
   setfillstyle(SOLID_FILL, 14);
   fillpoly(int(c.points.size() / 2), c.points.data());
@@ -158,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(Graphics, KeySidesLeaveTheKeyTopAndTheOutsideAlone) {
-  box(0, 0, 200, 200, 3);
+  fill_box(0, 0, 200, 200, 3);
   const int16_t sides[] = {41,  115, 41,  140, 69,  140, 69,  115, 74,
                            120, 74,  145, 36,  145, 36,  120, 41,  115};
   setcolor(0);
@@ -184,7 +177,7 @@ TEST_F(Graphics, MirroredOpenOutlineFillsMirrored) {
   for (size_t i = 0; i < mirror.size(); i += 2) mirror[i] = int16_t(638 - mirror[i]);
   for (int page : {0, 1}) {
     setactivepage(page);
-    box(0, 0, kScreenWidth - 1, kScreenHeight - 1, 3);
+    fill_box(0, 0, kScreenWidth - 1, kScreenHeight - 1, 3);
     setcolor(0);
     setfillstyle(SOLID_FILL, 5);
     fillpoly(27, page == 0 ? hand.data() : mirror.data());
@@ -403,10 +396,10 @@ TEST_F(Graphics, PagesKeepTheirOwnPixels) {
   set_visual_page_hook([] { ++*calls; });
 
   setactivepage(1);
-  box(10, 10, 20, 20, 4);
+  fill_box(10, 10, 20, 20, 4);
   EXPECT_TRUE(page_is_blank(0));
   setactivepage(0);
-  box(15, 15, 30, 30, 2);
+  fill_box(15, 15, 30, 30, 2);
   EXPECT_TRUE(rect_is(1, 10, 10, 20, 20, 4));
   EXPECT_TRUE(rect_is(0, 15, 15, 30, 30, 2));
   EXPECT_TRUE(pixel_is(0, 10, 10, 0));
@@ -456,7 +449,7 @@ TEST_F(Graphics, ImageRoundTripToAnotherPlaceAndPage) {
 }
 
 TEST_F(Graphics, ImagesPartlyOffThePage) {
-  box(0, 0, kScreenWidth - 1, kScreenHeight - 1, 6);
+  fill_box(0, 0, kScreenWidth - 1, kScreenHeight - 1, 6);
   // Off-page pixels are stored as 0.
   std::vector<uint8_t> corner(imagesize(-2, -1, 2, 1));
   getimage(-2, -1, 2, 1, corner.data());
