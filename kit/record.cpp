@@ -225,6 +225,12 @@ bool save_record(const char* path, const adjust_rec& rec, std::string* error) {
     *error = describe("can't write", target, errno);
     return false;
   }
+  // Only a regular file is replaced: a rename over a device or a pipe would
+  // put a plain file where the system keeps something else.
+  if (exists && !S_ISREG(old.st_mode)) {
+    *error = "'" + target + "' is not a regular file";
+    return false;
+  }
 
   std::string tmp = target + ".XXXXXX";
   int fd = mkstemp(tmp.data());
