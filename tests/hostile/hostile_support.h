@@ -32,6 +32,9 @@ enum class program { adjust, huepad };
 inline const char* name_of(program p) {
   return p == program::adjust ? "adjust" : "huepad";
 }
+inline void PrintTo(program p, std::ostream* os) {
+  *os << name_of(p);
+}
 
 // The page each program shows once its screen is up.
 inline int shown_page(program p) {

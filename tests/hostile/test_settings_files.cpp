@@ -10,6 +10,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,6 +235,21 @@ TEST_P(FailingSave, FullFileSystemKeepsTheOldFile) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read_file(mnt / "adjust.par"), odd_file());
   EXPECT_EQ(listing(mnt), (std::vector<std::string>{"adjust.par", "filler"}));
+}
+
+// adjust.par linked to a device (here a private copy of /dev/null): the file
+// reads as empty and the screen comes up, but a save must not put a plain
+// file where the device was.
+TEST_P(FailingSave, LinkToADeviceKeepsTheDevice) {
+  if (mknod("null", S_IFCHR | 0666, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+  fs::create_symlink("null", "adjust.par");
+
+  EXPECT_EQ(run(GetParam(), change_and_save(GetParam())), 0);
+
+  EXPECT_TRUE(fs::is_character_file("null"));
+  EXPECT_TRUE(fs::is_symlink("adjust.par"));
+  EXPECT_EQ(listing(dir_), (std::vector<std::string>{"adjust.par", "null"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, FailingSave, ::testing::Values(program::adjust, program::huepad),
