@@ -9,22 +9,18 @@
 
 namespace {
 
-using adjtest::text_is;
 using testpix::count;
 using testpix::pixel_is;
 using testpix::rect_is;
+using testpix::text_is;
 
 constexpr int kLin = 95;
 constexpr int kKey = 13, kSide = 6, kSym = 10, kBack = 2;
 
 class Adjblink : public ::testing::Test {
  protected:
-  // Graphics up on a key script; glyphs are learnt first, because checks
-  // run while the movement is paused.
+  // Graphics up on a key script.
   void start(const char* keys) {
-    adjtest::text_mask("A", 2);
-    adjtest::text_mask("Yes", 1);
-    adjtest::text_mask("No ", 1);
     std::string error;
     ASSERT_TRUE(platform_open_test(keys, &error)) << error;
     int driver = VGA, mode = VGAMED;

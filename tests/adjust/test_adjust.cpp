@@ -14,13 +14,13 @@
 namespace {
 
 using adjtest::AdjustRun;
-using adjtest::placed_text;
-using adjtest::text_is;
-using adjtest::texts_are;
 using testpix::at;
 using testpix::count;
 using testpix::pixel_is;
+using testpix::placed_text;
 using testpix::rect_is;
+using testpix::text_is;
+using testpix::texts_are;
 using testsupport::read_file;
 
 int text_y(int row) {

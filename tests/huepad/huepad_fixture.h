@@ -1,10 +1,6 @@
 // Test bench for the colour program: a temporary current folder holding an
-// adjust.par, an in-process run driven by a key script, copies of the pages
-// it left, and glyph masks so texts can be checked pixel by pixel.
-//
-// Glyph masks are rendered with the graphics layer itself, which clears the
-// pages; so a test renders the masks it needs before it runs the program and
-// checks the live pages afterwards.
+// adjust.par, an in-process run driven by a key script that leaves the pages
+// for the checks, and a recorder in place of the hand-over.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +26,7 @@
 #include "tests/support/folder.h"
 #include "tests/support/pages.h"
 #include "tests/support/pixels.h"
+#include "tests/support/text.h"
 
 namespace huetest {
 
@@ -62,69 +59,6 @@ inline std::string downs(int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += "<down> ";
   return s;
-}
-
-// Pixels of a text drawn in the 8 x 8 font at the given size from (0, 0).
-struct glyph_mask {
-  int width = 0, height = 0;
-  std::vector<uint8_t> on;
-};
-
-// Renders the pieces (x offset, text) into one mask; a row with a bullet is
-// its text plus "\x07" 14 pixels in.
-inline glyph_mask render_mask(const std::vector<std::pair<int, std::string>>& pieces,
-                              int size = 1) {
-  platform_close();
-  std::string error;
-  EXPECT_TRUE(platform_open_test("", &error)) << error;
-  int driver = VGA, mode = VGAMED;
-  initgraph(&driver, &mode, "");
-  setcolor(15);
-  settextstyle(DEFAULT_FONT, HORIZ_DIR, size);
-  glyph_mask m;
-  for (const auto& [dx, text] : pieces) {
-    outtextxy(dx, 0, text.c_str());
-    m.width = std::max(m.width, dx + 8 * size * static_cast<int>(text.size()));
-  }
-  m.height = 8 * size;
-  const uint8_t* page = graph_page_pixels(0);
-  bool any = false;
-  for (int y = 0; y < m.height; ++y)
-    for (int x = 0; x < m.width; ++x) {
-      m.on.push_back(page[y * kScreenWidth + x] == 15);
-      any = any || m.on.back();
-    }
-  EXPECT_TRUE(any) << "mask without pixels";
-  closegraph();
-  platform_close();
-  return m;
-}
-
-inline glyph_mask text_mask(const std::string& text, int size = 1) {
-  return render_mask({{0, text}}, size);
-}
-
-// The mask's pixels are fg in the picture (a page's colour numbers, row
-// after row); the rest of its box is bg (bg < 0: not checked).
-inline ::testing::AssertionResult text_is(const uint8_t* pixels, int x0, int y0,
-                                          const glyph_mask& m, int fg, int bg) {
-  for (int y = 0; y < m.height; ++y)
-    for (int x = 0; x < m.width; ++x) {
-      const bool on = m.on[y * m.width + x];
-      if (!on && bg < 0) continue;
-      const int want = on ? fg : bg;
-      const int got = pixels[(y0 + y) * kScreenWidth + x0 + x];
-      if (got != want)
-        return ::testing::AssertionFailure()
-               << "pixel (" << x0 + x << ", " << y0 + y << ") is " << got << ", expected " << want
-               << (on ? " (glyph)" : " (background)");
-    }
-  return ::testing::AssertionSuccess();
-}
-
-inline ::testing::AssertionResult text_is(int page, int x0, int y0, const glyph_mask& m, int fg,
-                                          int bg) {
-  return text_is(graph_page_pixels(page), x0, y0, m, fg, bg) << " on page " << page;
 }
 
 // A preview box's blue border, 3 pixels wide, its corners left out: box

@@ -5,11 +5,11 @@
 namespace {
 
 using huetest::border_at;
-using huetest::glyph_mask;
-using huetest::text_is;
-using huetest::text_mask;
+using testpix::glyph_mask;
+using testpix::mask_is;
 using testpix::pixel_is;
 using testpix::rect_is;
+using testpix::text_mask;
 
 constexpr int kKey = 5, kSide = 14, kSym = 0, kBack = 8;
 
@@ -81,13 +81,13 @@ TEST(Adjkey, DrawsBoxKeyAndLegendOfEachRow) {
       EXPECT_TRUE(rect_is(0, x0 + 3, lin - 1, x0 + 67, lin + 7, kBack));
     }
     if (c.top) {
-      EXPECT_TRUE(text_is(0, x0 + 6, lin, top, kSym, 15));
+      EXPECT_TRUE(mask_is(0, x0 + 6, lin, top, kSym, 15));
     }
-    EXPECT_TRUE(c.letter ? text_is(0, x0 + 28, lin + 20, letter, kSym, kKey)
+    EXPECT_TRUE(c.letter ? mask_is(0, x0 + 28, lin + 20, letter, kSym, kKey)
                          : rect_is(0, x0 + 22, lin + 16, x0 + 48, lin + 39, kKey));
     if (c.second) {
       EXPECT_TRUE(rect_is(0, x0 + 6, lin + 52, x0 + 62, lin + 52, 15));
-      EXPECT_TRUE(text_is(0, x0 + 6, lin + 53, second, kSym, 15));
+      EXPECT_TRUE(mask_is(0, x0 + 6, lin + 53, second, kSym, 15));
     } else {
       EXPECT_TRUE(rect_is(0, x0 + 3, lin + 52, x0 + 67, lin + 60, kBack));
     }

@@ -11,14 +11,14 @@
 namespace {
 
 using huetest::bytes;
-using huetest::glyph_mask;
 using huetest::HuepadTest;
 using huetest::kColours;
 using huetest::record_file;
-using huetest::text_is;
-using huetest::text_mask;
 using testpix::copy_page;
+using testpix::glyph_mask;
+using testpix::mask_is;
 using testpix::rect_is;
+using testpix::text_mask;
 
 // The record's first colour as the file holds it after the run.
 int saved_clr1(const bytes& file) {
@@ -119,7 +119,7 @@ TEST_F(HuepadTest, FailedSaveKeepsTheFileAndSaysSoUntilTheNextKey) {
   }
   EXPECT_EQ(read_par(), file);
   const int left = (640 - 24 * 8) / 2;
-  EXPECT_TRUE(text_is(1, left, 322, notice, 0, -1));
+  EXPECT_TRUE(mask_is(1, left, 322, notice, 0, testpix::kAnyColour));
   {
     file_size_limit limit(10);
     EXPECT_EQ(run("7 <f2> <down>"), 0);
@@ -175,7 +175,7 @@ TEST_F(HuepadTest, MissingFileShowsTheMessageAndEndsWithStatusOne) {
   EXPECT_EQ(run("x <f3>"), 1);
   EXPECT_TRUE(execs.empty());
   EXPECT_FALSE(std::filesystem::exists("adjust.par"));
-  EXPECT_TRUE(text_is(0, 140, 60, message, 0, 3));
+  EXPECT_TRUE(mask_is(0, 140, 60, message, 0, 3));
   EXPECT_TRUE(rect_is(0, 0, 0, 639, 59, 3));
   EXPECT_TRUE(rect_is(0, 0, 68, 639, 349, 3));  // no function-key bar
   EXPECT_TRUE(rect_is(1, 0, 0, 639, 349, 0));   // nothing built on page 1

@@ -9,18 +9,18 @@ namespace {
 
 using huetest::border_at;
 using huetest::downs;
-using huetest::glyph_mask;
 using huetest::HuepadTest;
 using huetest::kColours;
 using huetest::record_file;
-using huetest::render_mask;
 using huetest::row_y;
-using huetest::text_is;
-using huetest::text_mask;
 using testpix::copy_page;
+using testpix::glyph_mask;
+using testpix::mask_is;
+using testpix::overlay;
 using testpix::pixel_is;
 using testpix::rect_is;
 using testpix::same_pixels;
+using testpix::text_mask;
 
 const char* const kRows[19] = {
     "KEYBOARD:                  ", "   Left hand/Little finger ", "   Left hand/Ring finger   ",
@@ -39,8 +39,8 @@ bool has_bullet(int row) {
 }
 
 glyph_mask row_mask(int row) {
-  if (has_bullet(row)) return render_mask({{0, kRows[row]}, {14, "\x07"}});
-  return render_mask({{0, kRows[row]}});
+  if (has_bullet(row)) return overlay({{0, 0, kRows[row]}, {14, 0, "\x07"}});
+  return overlay({{0, 0, kRows[row]}});
 }
 
 // A row's bar, text and swatches, selected (white bar, black text and
@@ -49,7 +49,7 @@ glyph_mask row_mask(int row) {
   const int y = row_y(row);
   const int bar = selected ? 15 : 4, outline = selected ? 0 : 15;
   for (auto r : {rect_is(1, 121, y - 1, 127, y + 7, bar), rect_is(1, 344, y - 1, 369, y + 7, bar),
-                 text_is(1, 128, y, text, selected ? 0 : 14, bar)})
+                 mask_is(1, 128, y, text, selected ? 0 : 14, bar)})
     if (!r) return r;
   if (row == 0 || row == 13) return rect_is(1, 370, y - 1, 519, y + 7, bar);
   for (auto r : {rect_is(1, 371, y + 1, 385, y + 6, kColours[row] & 15),
@@ -75,7 +75,7 @@ TEST_F(HuepadTest, StartScreen) {
   EXPECT_EQ(run(""), 0);
 
   EXPECT_TRUE(pixel_is(1, 5, 5, 3));
-  EXPECT_TRUE(text_is(1, 192, 10, title, 0, 3));
+  EXPECT_TRUE(mask_is(1, 192, 10, title, 0, 3));
   // Light-grey frame and red panel, both outlined in black.
   EXPECT_TRUE(rect_is(1, 114, 37, 119, 261, 7));
   EXPECT_TRUE(rect_is(1, 113, 36, 113, 262, 0));
@@ -83,15 +83,15 @@ TEST_F(HuepadTest, StartScreen) {
   EXPECT_TRUE(rect_is(1, 120, 51, 120, 247, 0));
   EXPECT_TRUE(rect_is(1, 121, 51, 127, 63, 4));
   // Heading and footer strips with their texts, lines and black end boxes.
-  EXPECT_TRUE(text_is(1, 128, 42, heading, 0, 14));
-  EXPECT_TRUE(text_is(1, 330, 42, columns, 0, 14));
-  EXPECT_TRUE(text_is(1, 128, 250, footer, 0, 14));
+  EXPECT_TRUE(mask_is(1, 128, 42, heading, 0, 14));
+  EXPECT_TRUE(mask_is(1, 330, 42, columns, 0, 14));
+  EXPECT_TRUE(mask_is(1, 128, 250, footer, 0, 14));
   EXPECT_TRUE(rect_is(1, 120, 50, 520, 50, 0));
   EXPECT_TRUE(rect_is(1, 120, 248, 520, 248, 0));
   EXPECT_TRUE(rect_is(1, 121, 41, 508, 41, 14));
   EXPECT_TRUE(rect_is(1, 509, 40, 511, 50, 0));
-  EXPECT_TRUE(text_is(1, 512, 41, down, 15, 0));
-  EXPECT_TRUE(text_is(1, 512, 250, up, 15, 0));
+  EXPECT_TRUE(mask_is(1, 512, 41, down, 15, 0));
+  EXPECT_TRUE(mask_is(1, 512, 250, up, 15, 0));
   // Red pointer left of the frame at row 1.
   EXPECT_TRUE(rect_is(1, 101, 64, 101, 72, 4));
   EXPECT_TRUE(rect_is(1, 101, 66, 105, 70, 4));
@@ -107,14 +107,14 @@ TEST_F(HuepadTest, StartScreen) {
   // Palette: grey box with a thick blue border, two lines of eight swatches.
   EXPECT_TRUE(rect_is(1, 137, 273, 139, 317, 1));
   EXPECT_TRUE(rect_is(1, 140, 272, 144, 318, 7));
-  EXPECT_TRUE(text_is(1, 256, 273, palette, 0, 7));
+  EXPECT_TRUE(mask_is(1, 256, 273, palette, 0, 7));
   for (int p = 0; p < 16; ++p) {
     SCOPED_TRACE(::testing::Message() << "palette position " << p);
     const int x = 156 + 44 * (p % 8), y = p < 8 ? 285 : 305;
     EXPECT_TRUE(rect_is(1, x + 1, y + 1, x + 21, y + 9, colour_of_code[p]));
     EXPECT_TRUE(rect_is(1, x, y, x + 22, y, 0));
     EXPECT_TRUE(rect_is(1, x + 22, y, x + 22, y + 10, 0));
-    EXPECT_TRUE(text_is(1, x - 10, y + 1, codes[p], 0, 7));
+    EXPECT_TRUE(mask_is(1, x - 10, y + 1, codes[p], 0, 7));
   }
 
   // Function-key bar on both pages, its last cell ending at 581.
@@ -177,12 +177,12 @@ TEST_F(HuepadTest, EachRowShowsItsPreview) {
         EXPECT_TRUE(pixel_is(1, x0 + 3, y + 30, kBack));
         EXPECT_TRUE(pixel_is(1, x0 + 18, y + 30, kColours[11]));
         EXPECT_TRUE(pixel_is(1, x0 + 24, y + 37, c.key_colour));
-        EXPECT_TRUE(c.top ? text_is(1, x0 + 6, y, top, kColours[12], 15)
+        EXPECT_TRUE(c.top ? mask_is(1, x0 + 6, y, top, kColours[12], 15)
                           : pixel_is(1, x0 + 62, y + 3, kBack));
         if (c.letter) {
-          EXPECT_TRUE(text_is(1, x0 + 28, y + 20, letter, kColours[12], c.key_colour));
+          EXPECT_TRUE(mask_is(1, x0 + 28, y + 20, letter, kColours[12], c.key_colour));
         }
-        EXPECT_TRUE(c.second ? text_is(1, x0 + 6, y + 53, second, kColours[12], 15)
+        EXPECT_TRUE(c.second ? mask_is(1, x0 + 6, y + 53, second, kColours[12], 15)
                              : pixel_is(1, x0 + 62, y + 56, kBack));
         break;
       case preview::clock:
@@ -266,7 +266,7 @@ TEST_F(HuepadTest, ColourCodeRedrawsSwatchAndPreview) {
          EXPECT_TRUE(pixel_is(1, 44, y + 37, kColours[1]));
        }},
       {downs(11) + "b", 12, 4,
-       [&](int y) { EXPECT_TRUE(text_is(1, 48, y + 20, letter, 4, kColours[1])); }},
+       [&](int y) { EXPECT_TRUE(mask_is(1, 48, y + 20, letter, 4, kColours[1])); }},
       {downs(12) + "5", 14, 10,
        [](int y) {
          EXPECT_TRUE(pixel_is(1, 55, y + 50, 10));
@@ -307,8 +307,8 @@ TEST_F(HuepadTest, HelpWindowOverTheScreen) {
   run("<f1> <space> <space> <space> shot:help.png");
   const testpix::page_image shown = testpix::read_snapshot("help.png");
   ASSERT_FALSE(shown.empty());
-  EXPECT_TRUE(text_is(shown.data(), 136, 239, heading, 0, 12));
-  EXPECT_TRUE(text_is(shown.data(), 135, 265, f2, 0, 11));
+  EXPECT_TRUE(mask_is(shown, 136, 239, heading, 0, 12));
+  EXPECT_TRUE(mask_is(shown, 135, 265, f2, 0, 11));
 }
 
 struct same_case {

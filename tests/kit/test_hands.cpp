@@ -5,7 +5,6 @@
 
 using kittest::erased;
 using kittest::Screen;
-using kittest::text_is;
 using testpix::at;
 using testpix::copy_page;
 using testpix::count;
@@ -13,6 +12,7 @@ using testpix::page_image;
 using testpix::pixel_is;
 using testpix::rect_is;
 using testpix::same_pixels;
+using testpix::text_is;
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "tests/support/folder.h"
 
 using kittest::Screen;
-using kittest::text_is;
 using testpix::at;
 using testpix::copy_page;
 using testpix::page_image;
 using testpix::rect_is;
 using testpix::same_pixels;
+using testpix::text_is;
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "tests/kit/kit_screen.h"
 
 using kittest::Screen;
-using kittest::text_is;
 using testpix::copy_page;
 using testpix::page_image;
 using testpix::rect_is;
 using testpix::same_pixels;
+using testpix::text_is;
 
 namespace {
 
