@@ -19,6 +19,7 @@
 #include "tests/support/folder.h"
 #include "tests/support/pixels.h"
 #include "tests/support/png.h"
+#include "tests/support/program.h"
 #include "tests/support/text.h"
 
 namespace adjtest {
@@ -65,12 +66,7 @@ class AdjustRun : public ::testing::Test {
   // Runs adjust with the key script; the pages stay for the checks.
   int run(const std::string& keys,
           std::vector<std::string> args = {"adjust", "S", "anna", "01", "02", "03", "04"}) {
-    std::string error;
-    EXPECT_TRUE(platform_open_test(keys.c_str(), &error)) << error;
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return adjust_main(static_cast<int>(args.size()), argv.data());
+    return testsupport::run_main(adjust_main, keys, std::move(args));
   }
 
   std::filesystem::path dir_;

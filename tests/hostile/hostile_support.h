@@ -18,6 +18,7 @@
 #include "platform/session.h"
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
+#include "tests/support/program.h"
 
 namespace hostile {
 
@@ -44,15 +45,9 @@ inline int shown_page(program p) {
 // Runs the program in-process on the current folder with the key script and
 // the arguments after argv[0]; returns its exit status.
 inline int run(program p, const std::string& script, std::vector<std::string> args = {}) {
-  std::string error;
-  EXPECT_TRUE(platform_open_test(script.c_str(), &error)) << error;
   args.insert(args.begin(), name_of(p));
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(args.size());
-  const int status =
-      p == program::adjust ? adjust_main(argc, argv.data()) : huepad_main(argc, argv.data());
+  const int status = testsupport::run_main(p == program::adjust ? adjust_main : huepad_main, script,
+                                           std::move(args));
   platform_close();
   return status;
 }

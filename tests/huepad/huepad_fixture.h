@@ -26,6 +26,7 @@
 #include "tests/support/folder.h"
 #include "tests/support/pages.h"
 #include "tests/support/pixels.h"
+#include "tests/support/program.h"
 #include "tests/support/text.h"
 
 namespace huetest {
@@ -104,12 +105,7 @@ class HuepadTest : public ::testing::Test {
   int run(const std::string& script,
           std::vector<std::string> args = {"huepad", "M", "Ann", "11", "22", "33", "44"}) {
     platform_close();
-    std::string error;
-    EXPECT_TRUE(platform_open_test(script.c_str(), &error)) << error;
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return huepad_main(static_cast<int>(args.size()), argv.data());
+    return testsupport::run_main(huepad_main, script, std::move(args));
   }
 
   std::filesystem::path dir_;

@@ -11,13 +11,7 @@ using huetest::record_file;
 
 int run_adjust(const std::string& script) {
   platform_close();
-  std::string error;
-  EXPECT_TRUE(platform_open_test(script.c_str(), &error)) << error;
-  std::vector<std::string> args = {"adjust", "M", "Ann"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return adjust_main(static_cast<int>(args.size()), argv.data());
+  return testsupport::run_main(adjust_main, script, {"adjust", "M", "Ann"});
 }
 
 TEST_F(HuepadTest, SavesInBothProgramsKeepEachOthersFields) {

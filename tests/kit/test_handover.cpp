@@ -8,6 +8,7 @@
 #include "kit/handover.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "tests/support/program.h"
 
 using args = std::vector<std::string>;
 
@@ -15,10 +16,7 @@ namespace {
 
 // Runs a read_*_args on a list given as strings.
 command_line read_args(command_line (*reader)(int, char**), args list) {
-  std::vector<char*> argv;
-  for (std::string& a : list) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return reader(static_cast<int>(list.size()), argv.data());
+  return testsupport::call_with_args(reader, std::move(list));
 }
 
 args fields(const command_line& c) {
