@@ -1,8 +1,6 @@
 // The Settings Menu driven with key scripts in-process: the screen, the
 // selector bar, Y/N, the previews and their erase rules, help, saving and
 // the hand-overs, checked on the pages and in adjust.par.
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cerrno>
 #include <string>
@@ -207,47 +205,21 @@ INSTANTIATE_TEST_SUITE_P(Adjust, Saves,
                                            // Changes after the save stay in memory only.
                                            "N <down> Y <f2> <up> Y"));
 
-// Lets writes to files fail (as a full disk would) while it lives, also for
-// root, who passes every permission check.
-class FileSizeLimit {
- public:
-  FileSizeLimit() {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit none = old_;
-    none.rlim_cur = 0;
-    setrlimit(RLIMIT_FSIZE, &none);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_;
-  sighandler_t old_handler_;
-};
-
 TEST_F(AdjustRun, FailedSaveKeepsTheFileAndSaysSoUntilTheNextKey) {
   write_record(adjtest::vivid_record());
   const std::vector<uint8_t> before = read_file(kParamFile);
   int status;
   {
-    FileSizeLimit limit;
+    testsupport::file_size_limit limit(0);
     status = run("N <f2>");
   }
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read_file(kParamFile), before);
   EXPECT_TRUE(text_is(0, 224, 322, "Can't write 'adjust.par'", 0));
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-    ++files;
-    EXPECT_EQ(entry.path().filename(), kParamFile);
-  }
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(testsupport::listing(dir_), std::vector<std::string>{kParamFile});
 
   {
-    FileSizeLimit limit;
+    testsupport::file_size_limit limit(0);
     status = run("<f2> <down>");
   }
   EXPECT_EQ(status, 0);

@@ -1,8 +1,6 @@
 // What the colour program's keys do to the record, the file and the next
 // program: the colour codes, F2's bytes and its failure, the hand-overs, the
 // missing file and the end of the key script.
-#include <signal.h>
-#include <sys/resource.h>
 
 #include "kit/record.h"
 #include "platform/keyboard.h"
@@ -89,48 +87,26 @@ TEST_F(HuepadTest, SaveWritesTheRecordInTextModeAndKeepsOtherFields) {
   EXPECT_EQ(read_par(), want);
 }
 
-// Files grow past a few bytes only with an error, as on a full disk.
-class file_size_limit {
- public:
-  explicit file_size_limit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    old_signal_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lower = old_;
-    lower.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~file_size_limit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, old_signal_);
-  }
-
- private:
-  rlimit old_;
-  sighandler_t old_signal_;
-};
-
 TEST_F(HuepadTest, FailedSaveKeepsTheFileAndSaysSoUntilTheNextKey) {
   const glyph_mask notice = text_mask("Can't write 'adjust.par'");
   const bytes file = record_file();
   write_par(file);
   {
-    file_size_limit limit(10);
+    testsupport::file_size_limit limit(10);
     EXPECT_EQ(run("7 <f2>"), 0);
   }
   EXPECT_EQ(read_par(), file);
   const int left = (640 - 24 * 8) / 2;
   EXPECT_TRUE(mask_is(1, left, 322, notice, 0, testpix::kAnyColour));
   {
-    file_size_limit limit(10);
+    testsupport::file_size_limit limit(10);
     EXPECT_EQ(run("7 <f2> <down>"), 0);
   }
   EXPECT_EQ(read_par(), file);
   EXPECT_TRUE(rect_is(1, 0, 322, 639, 329, 3));
   EXPECT_TRUE(rect_is(1, 121, 74, 127, 82, 15));  // the key after it still acts
   // The folder holds no half-written temporary file.
-  const auto entries = std::distance(std::filesystem::directory_iterator(dir_),
-                                     std::filesystem::directory_iterator());
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(testsupport::listing(dir_), std::vector<std::string>{"adjust.par"});
 }
 
 struct handover_case {

@@ -1,8 +1,11 @@
 // Whole files read and written in one go: fixtures lay out what a program
-// will find, and checks read back what it left.
+// will find, and checks read back what it left. And a limit on file sizes
+// that makes writes fail as on a full disk.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -49,5 +52,29 @@ inline std::vector<std::string> listing(const std::filesystem::path& dir) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// While it lives, files grow past `bytes` only with an error, as on a full
+// disk, also for root, who passes every permission check. The signal such a
+// write raises is ignored, so the writer sees the error.
+class file_size_limit {
+ public:
+  explicit file_size_limit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_signal_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit lower = old_;
+    lower.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~file_size_limit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, old_signal_);
+  }
+  file_size_limit(const file_size_limit&) = delete;
+  file_size_limit& operator=(const file_size_limit&) = delete;
+
+ private:
+  rlimit old_;
+  sighandler_t old_signal_;
+};
 
 }  // namespace testsupport
