@@ -1,7 +1,6 @@
 // The help window of both programs: its strips, the five pages turned with
 // Space, the keys it ignores, and the screen after Esc or a closed window.
 // The open window is seen through snapshots taken while it waits for a key.
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
