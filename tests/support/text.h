@@ -123,22 +123,17 @@ inline ::testing::AssertionResult mask_on(const uint8_t* pixels, const char* whe
       if (cell == glyph_mask::kOutside || (cell == glyph_mask::kBlank && blank == kAnyColour))
         continue;
       const int got = pixels[(y0 + y) * kScreenWidth + x0 + x];
-      bool right;
-      ::testing::Message expected;
-      if (cell == glyph_mask::kGlyph) {
-        right = got == colour;
-        expected << colour << " (a glyph pixel";
-      } else if (blank == kNotTheColour) {
-        right = got != colour;
-        expected << "any colour but " << colour << " (a blank";
-      } else {
-        right = got == blank;
-        expected << blank << " (a blank";
-      }
-      if (!right)
-        return ::testing::AssertionFailure()
-               << where << "pixel (" << x0 + x << ", " << y0 + y << ") is " << got << ", expected "
-               << expected << " of \"" << m.text << "\" at (" << x0 << ", " << y0 << "))";
+      const bool glyph = cell == glyph_mask::kGlyph;
+      if (glyph ? got == colour : blank == kNotTheColour ? got != colour : got == blank) continue;
+      ::testing::AssertionResult failure = ::testing::AssertionFailure();
+      failure << where << "pixel (" << x0 + x << ", " << y0 + y << ") is " << got << ", expected ";
+      if (glyph)
+        failure << colour << " (a glyph pixel";
+      else if (blank == kNotTheColour)
+        failure << "any colour but " << colour << " (a blank";
+      else
+        failure << blank << " (a blank";
+      return failure << " of \"" << m.text << "\" at (" << x0 << ", " << y0 << "))";
     }
   return ::testing::AssertionSuccess();
 }
