@@ -3,7 +3,7 @@
 # measured:
 #   - start to first shown page (headless, key script "shot:first.png"),
 #   - peak memory (maximum resident set, from wait4),
-#   - idle cost of the animated key preview ("wait:5000" and "wait:10000" on
+#   - idle cost of the animated key preview ("wait:5000" and "wait:20000" on
 #     row 1 with "Display keystroke" = Y), headless and in an SDL window on
 #     Xvfb.
 #
@@ -11,13 +11,13 @@
 #
 # BIN_DIR holds adjust and huepad (a release build); MEASURE_TOOL is the
 # built tools/measure/measure.cpp. Every figure is the median of RUNS runs
-# (default 21 for start-up; 5 for the idle runs).
+# (default 21 for start-up; 3 for the idle runs).
 set -euo pipefail
 
 bin=$(cd "${1:?usage: process_figures.sh BIN_DIR MEASURE_TOOL [RUNS]}" && pwd)
 measure=$(cd "$(dirname "${2:?missing MEASURE_TOOL}")" && pwd)/$(basename "$2")
 runs=${3:-21}
-idle_runs=5
+idle_runs=3
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -33,7 +33,7 @@ printf '\0YNY\0YYY\0YYY\0\0''\0\0\5\0\2\0\11\0\14\0\13\0\11\0\2\0\5\0\7\0\7\0\16
 [ "$(wc -c < adjust.par)" = 54 ] || { echo "bad settings file" >&2; exit 1; }
 echo 'shot:first.png' > first.keys
 echo 'wait:5000' > idle.keys
-echo 'wait:10000' > idle10.keys
+echo 'wait:20000' > idle20.keys
 
 field() {  # field NAME LINE
   sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<< "$2"
@@ -59,7 +59,7 @@ for prog in adjust huepad; do
 done
 
 # Idle cost: CPU time over wall time while the key preview animates. The
-# steady cost is the difference between a 10 s and a 5 s run (start-up and
+# steady cost is the difference between a 20 s and a 5 s run (start-up and
 # the first present of the screen cancel out), taken from the least CPU time
 # of the runs: the little work a sleeping program does is easily swamped by
 # time the machine takes away, which only ever adds. The median share of the
@@ -68,7 +68,7 @@ idle_figure() {  # idle_figure LABEL [--also-pid PID]
   local label=$1
   shift
   local long short
-  long=$(KEYMARCH_KEYS=idle10.keys "$measure" --runs "$idle_runs" "$@" -- "$bin/adjust")
+  long=$(KEYMARCH_KEYS=idle20.keys "$measure" --runs "$idle_runs" "$@" -- "$bin/adjust")
   short=$(KEYMARCH_KEYS=idle.keys "$measure" --runs "$idle_runs" "$@" -- "$bin/adjust")
   local long_least short_least short_median
   long_least=$(grep '^least' <<< "$long")
@@ -91,7 +91,7 @@ idle_figure() {  # idle_figure LABEL [--also-pid PID]
 
 echo "-- adjust: idle cost of the animated key preview (target < 1 % of one core)"
 echo "   method: row 1 with 'Display keystroke' = Y, so the key is pressed and released every"
-echo "   200 ms; $idle_runs runs with the key script 'wait:10000' less $idle_runs runs with"
+echo "   200 ms; $idle_runs runs with the key script 'wait:20000' less $idle_runs runs with"
 echo "   'wait:5000' (least CPU time of the runs, median wall time); CPU time (user + system,"
 echo "   wait4) over wall time."
 KEYMARCH_VIDEO=headless idle_figure "headless"
