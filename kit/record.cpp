@@ -191,8 +191,15 @@ decoded_record decode_record(const uint8_t* data, std::size_t size) {
 }
 
 bool load_record(const char* path, adjust_rec* rec) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a pipe named adjust.par would hang the start before
+  // the window could even be closed; a pipe or socket is no settings file.
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    close(fd);
+    return false;
+  }
   text_decoder dec;
   uint8_t chunk[512];
   bool ok = true;

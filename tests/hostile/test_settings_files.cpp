@@ -157,6 +157,14 @@ TEST_P(UnreadableFile, DanglingLinkGivesTheMessageAndCreatesNothing) {
   EXPECT_FALSE(fs::exists("gone.par"));
 }
 
+// A pipe with no writer would block the start for good if it were opened
+// for a blocking read.
+TEST_P(UnreadableFile, PipeNamedLikeTheFileGivesTheMessage) {
+  ASSERT_EQ(mkfifo("adjust.par", 0644), 0) << std::strerror(errno);
+  EXPECT_EQ(expect_message(GetParam()), 0);
+  EXPECT_TRUE(fs::is_fifo("adjust.par"));
+}
+
 TEST_P(UnreadableFile, FileWithoutReadPermissionGivesTheMessage) {
   write_file("adjust.par", odd_file());
   fs::permissions("adjust.par", fs::perms::owner_write);
