@@ -9,7 +9,13 @@
 // only the rectangle that changed is drawn and sent to the window, so an
 // animation costs little; an exposed or resized window is drawn again in
 // full from the kept page.
+//
+// SDL is not linked: its library is loaded, and the functions used here are
+// looked up, only when the first window opens. Debian's SDL brings some
+// 3 MiB of further libraries (sound, X11, Wayland, D-Bus, ...) that a run
+// without a window has no use for.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <climits>
@@ -24,6 +30,93 @@
 #include "platform/keyboard.h"
 
 namespace {
+
+// Every SDL function this backend calls. SDL_BlitSurface is a macro for
+// SDL_UpperBlit.
+#define KEYMARCH_SDL_FUNCTIONS(X) \
+  X(CreateRGBSurfaceWithFormat)   \
+  X(CreateWindow)                 \
+  X(DestroyWindow)                \
+  X(FillRect)                     \
+  X(FreeSurface)                  \
+  X(GetCurrentVideoDriver)        \
+  X(GetError)                     \
+  X(GetTicks64)                   \
+  X(GetWindowSurface)             \
+  X(InitSubSystem)                \
+  X(MapRGB)                       \
+  X(PollEvent)                    \
+  X(Quit)                         \
+  X(SetHint)                      \
+  X(StartTextInput)               \
+  X(UpdateWindowSurface)          \
+  X(UpdateWindowSurfaceRects)     \
+  X(UpperBlit)                    \
+  X(WaitEvent)                    \
+  X(WaitEventTimeout)
+
+// The SDL functions by name without the SDL_ prefix: sdl.CreateWindow(...).
+struct SdlFunctions {
+#define KEYMARCH_SDL_POINTER(name) decltype(&SDL_##name) name = nullptr;
+  KEYMARCH_SDL_FUNCTIONS(KEYMARCH_SDL_POINTER)
+#undef KEYMARCH_SDL_POINTER
+};
+
+SdlFunctions sdl;
+
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+// Loads SDL and fills `sdl`, once per process; false with the loader's
+// reason. A loaded SDL stays for the rest of the process: it may keep
+// threads of its own running after SDL_Quit.
+bool load_sdl(std::string* error) {
+  static bool loaded = false;
+  if (loaded) return true;
+  void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    *error = std::string("cannot load the SDL2 library: ") + dlerror();
+    return false;
+  }
+  SdlFunctions found;
+  const char* missing = nullptr;
+#define KEYMARCH_SDL_LOOKUP(name)                                                      \
+  if (missing == nullptr) {                                                            \
+    found.name = reinterpret_cast<decltype(found.name)>(dlsym(library, "SDL_" #name)); \
+    if (found.name == nullptr) missing = "SDL_" #name;                                 \
+  }
+  KEYMARCH_SDL_FUNCTIONS(KEYMARCH_SDL_LOOKUP)
+#undef KEYMARCH_SDL_LOOKUP
+  if (missing != nullptr) {
+    const char* reason = dlerror();
+    *error = std::string("cannot use the SDL2 library: ") +
+             (reason != nullptr ? reason : std::string(missing) + " is missing");
+    dlclose(library);
+    return false;
+  }
+  sdl = found;
+  loaded = true;
+  return true;
+}
+
+// Left to itself, SDL falls back to an off-screen window that nobody can
+// see; unless the user names a driver, only a real display will do. Sets
+// *drivers to the SDL video drivers to try, or nullptr when SDL_VIDEODRIVER
+// names them; false when there is no display.
+bool choose_video_drivers(const char** drivers, std::string* error) {
+  *drivers = nullptr;
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr) return true;
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  bool x11 = set("DISPLAY"), wayland = set("WAYLAND_DISPLAY");
+  if (!x11 && !wayland) {
+    *error = "no display to show it on (DISPLAY is not set)";
+    return false;
+  }
+  *drivers = x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland";
+  return true;
+}
 
 // Window size at start: the 4:3 shape the 350-line mode had on a VGA screen.
 constexpr int kStartWidth = 960;
@@ -89,31 +182,32 @@ uint32_t mix(uint32_t a, uint32_t b, int share) {
 class SdlDisplay : public Display {
  public:
   ~SdlDisplay() override {
-    if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    if (canvas_ != nullptr) sdl.FreeSurface(canvas_);
+    if (window_ != nullptr) sdl.DestroyWindow(window_);
+    sdl.Quit();
   }
 
-  // Returns false with SDL's reason; the destructor cleans up what was made.
-  bool open(const char* title, std::string* error) {
-    if (!choose_video_driver(error)) return false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // SDL must be loaded. Returns false with SDL's reason; the destructor
+  // cleans up what was made.
+  bool open(const char* title, const char* drivers, std::string* error) {
+    if (drivers != nullptr) sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers);
+    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
       fail(error);
       if (const char* display = std::getenv("DISPLAY"))
         *error += std::string(" on DISPLAY=") + display;
       return false;
     }
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
+    window_ = sdl.CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
                                kStartHeight, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return fail(error);
     // On X11 the window's own shared-memory image takes a changed rectangle
     // as it is; SDL's default, a GL texture, redraws the whole window each
     // time, which costs a core's worth on machines that draw GL in software.
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_GetWindowSurface(window_) == nullptr) return fail(error);
+    if (std::strcmp(sdl.GetCurrentVideoDriver(), "x11") == 0)
+      sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (sdl.GetWindowSurface(window_) == nullptr) return fail(error);
     for (int i = 0; i < 16; ++i) colours_[i] = 0xFF000000u | kPaletteRgb[i];
-    SDL_StartTextInput();
+    sdl.StartTextInput();
     std::memset(page_, 0, sizeof page_);
     draw_all();
     return true;
@@ -144,39 +238,22 @@ class SdlDisplay : public Display {
     SDL_Event event;
     int got;
     if (timeout_ms < 0)
-      got = SDL_WaitEvent(&event);
+      got = sdl.WaitEvent(&event);
     else
       got =
-          SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(timeout_ms, INT_MAX)));
+          sdl.WaitEventTimeout(&event, static_cast<int>(std::min<long long>(timeout_ms, INT_MAX)));
     while (got) {
       handle(event, typed);
-      got = SDL_PollEvent(&event);
+      got = sdl.PollEvent(&event);
     }
     return !closed_;
   }
 
-  long long now_ms() override { return static_cast<long long>(SDL_GetTicks64()); }
+  long long now_ms() override { return static_cast<long long>(sdl.GetTicks64()); }
 
  private:
-  // Left to itself, SDL falls back to an off-screen window that nobody can
-  // see; unless the user names a driver, only a real display will do.
-  static bool choose_video_driver(std::string* error) {
-    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return true;
-    auto set = [](const char* name) {
-      const char* value = std::getenv(name);
-      return value != nullptr && *value != '\0';
-    };
-    bool x11 = set("DISPLAY"), wayland = set("WAYLAND_DISPLAY");
-    if (!x11 && !wayland) {
-      *error = "no display to show it on (DISPLAY is not set)";
-      return false;
-    }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
-    return true;
-  }
-
   static bool fail(std::string* error) {
-    *error = SDL_GetError();
+    *error = sdl.GetError();
     return false;
   }
 
@@ -215,8 +292,8 @@ class SdlDisplay : public Display {
       place_ = place;
       return true;
     }
-    if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
-    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (canvas_ != nullptr) sdl.FreeSurface(canvas_);
+    canvas_ = sdl.CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (canvas_ == nullptr) return false;
     place_ = place;
     across_.build(kScreenWidth, place.w);
@@ -248,23 +325,23 @@ class SdlDisplay : public Display {
   // Sends canvas pixels `part` to the window.
   void show(SDL_Surface* surface, SDL_Rect part) {
     SDL_Rect target{place_.x + part.x, place_.y + part.y, part.w, part.h};
-    SDL_BlitSurface(canvas_, &part, surface, &target);
-    SDL_UpdateWindowSurfaceRects(window_, &target, 1);
+    sdl.UpperBlit(canvas_, &part, surface, &target);
+    sdl.UpdateWindowSurfaceRects(window_, &target, 1);
   }
 
   void draw_all() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = sdl.GetWindowSurface(window_);
     if (!fit(surface)) return;
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    sdl.FillRect(surface, nullptr, sdl.MapRGB(surface->format, 0, 0, 0));
     paint(0, 0, place_.w - 1, place_.h - 1);
     SDL_Rect target = place_;
-    SDL_BlitSurface(canvas_, nullptr, surface, &target);
-    SDL_UpdateWindowSurface(window_);
+    sdl.UpperBlit(canvas_, nullptr, surface, &target);
+    sdl.UpdateWindowSurface(window_);
   }
 
   // Draws again what page pixels [left, right] x [top, bottom] touch.
   void draw_changed(int left, int top, int right, int bottom) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = sdl.GetWindowSurface(window_);
     if (!fit(surface)) return;
     auto [x0, x1] = across_.window_span(left, right);
     auto [y0, y1] = down_.window_span(top, bottom);
@@ -286,8 +363,10 @@ class SdlDisplay : public Display {
 }  // namespace
 
 std::unique_ptr<Display> open_sdl_display(const char* title, std::string* error) {
+  const char* drivers;
+  if (!choose_video_drivers(&drivers, error) || !load_sdl(error)) return nullptr;
   auto display = std::make_unique<SdlDisplay>();
-  if (!display->open(title, error)) return nullptr;
+  if (!display->open(title, drivers, error)) return nullptr;
   return display;
 }
 

@@ -2,6 +2,7 @@
 // shows the page in the 16 colours, takes real key events and reports a
 // close; without any display platform_open fails with one line.
 #include <SDL2/SDL_events.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -236,9 +237,16 @@ TEST_F(VirtualDisplay, RealKeyEventsArriveAsBytes) {
 TEST_F(VirtualDisplay, ClosingTheWindowQuits) {
   use_script("wait:60000");
   ASSERT_EQ(platform_open("Keymarch - Close Test"), 0);
+  // This program does not link SDL: the close goes in through the library
+  // the window loaded.
+  void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(sdl, nullptr) << "the window did not load SDL";
+  auto push_event = reinterpret_cast<decltype(&SDL_PushEvent)>(dlsym(sdl, "SDL_PushEvent"));
+  dlclose(sdl);
+  ASSERT_NE(push_event, nullptr);
   SDL_Event close{};
   close.type = SDL_QUIT;
-  SDL_PushEvent(&close);
+  push_event(&close);
   EXPECT_EQ(getch(), KEY_QUIT);
   EXPECT_TRUE(quit_requested());
   EXPECT_TRUE(kbhit());
