@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/display_sdl_x11.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
@@ -203,8 +204,10 @@ class SdlDisplay : public Display {
     // On X11 the window's own shared-memory image takes a changed rectangle
     // as it is; SDL's default, a GL texture, redraws the whole window each
     // time, which costs a core's worth on machines that draw GL in software.
-    if (std::strcmp(sdl.GetCurrentVideoDriver(), "x11") == 0)
+    if (std::strcmp(sdl.GetCurrentVideoDriver(), "x11") == 0) {
       sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      tolerate_late_x11_wakeups();
+    }
     if (sdl.GetWindowSurface(window_) == nullptr) return fail(error);
     for (int i = 0; i < 16; ++i) colours_[i] = 0xFF000000u | kPaletteRgb[i];
     sdl.StartTextInput();

@@ -1,0 +1,12 @@
+// X11 details of the window backend, kept apart so that Xlib's names (its
+// Display among them) stay out of the backend's own file.
+#pragma once
+
+// SDL wakes its own wait for events by sending an event to the window over a
+// second X connection. When the window is destroyed just then (the user
+// closed it and the program ends at once), the X server answers that send
+// with BadWindow, and Xlib's default handler would end the program with
+// status 1 instead of 0. Lets that one harmless error pass; every other
+// error still goes to the handler that was there before. Uses the libX11
+// that SDL already loaded; does nothing when there is none.
+void tolerate_late_x11_wakeups();
