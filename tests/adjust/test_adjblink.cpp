@@ -59,6 +59,11 @@ struct still_case {
   const char* label;
 };
 
+// gtest would otherwise print the case byte by byte, padding included.
+void PrintTo(const still_case& c, std::ostream* os) {
+  *os << "option " << int(c.option) << ", flag " << int(c.flag) << ", label \"" << c.label << '"';
+}
+
 class StillKey : public Adjblink, public ::testing::WithParamInterface<still_case> {};
 
 TEST_P(StillKey, DrawsTheKeyAndLabelAndReturnsAtOnce) {

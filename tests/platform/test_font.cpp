@@ -47,6 +47,11 @@ struct GlyphCase {
   std::vector<std::string> rows;
 };
 
+// gtest would otherwise print the case byte by byte, padding included.
+void PrintTo(const GlyphCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const GlyphCase kGlyphs[] = {
     {"A",
      'A',

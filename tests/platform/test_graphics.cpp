@@ -216,6 +216,11 @@ struct LineCase {
   std::vector<std::string> picture;
 };
 
+// gtest would otherwise print the case byte by byte, padding included.
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const LineCase kLineCases[] = {
     {"horizontal", {10, 10, 15, 10}, NORM_WIDTH, {9, 9}, {"........", ".######.", "........"}},
     {"horizontal_thick",
