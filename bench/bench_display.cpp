@@ -5,11 +5,6 @@
 // same with or without a screen; without Xvfb it uses DISPLAY if set. The
 // headless present and the unchanged-page check are measured for comparison.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -17,6 +12,7 @@
 
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -29,44 +25,10 @@ std::vector<uint8_t> test_page(int seed) {
   return page;
 }
 
-// Xvfb started for the benchmark's window; stopped at exit.
-class VirtualX {
- public:
-  VirtualX() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      // The server ends with the benchmark, even when that is killed.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      close(fds[0]);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0",
-             "1280x1024x24", "-nolisten", "tcp", nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) setenv("DISPLAY", (":" + number).c_str(), 1);
-  }
-  ~VirtualX() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-VirtualX& virtual_x() {
-  static VirtualX x;
-  return x;
+// Xvfb for the benchmark's window, its DISPLAY set; stopped at exit.
+void virtual_x() {
+  static testsupport::virtual_x x;
+  if (!x.display().empty()) setenv("DISPLAY", x.display().c_str(), 1);
 }
 
 void BM_WindowPresent(benchmark::State& state) {

@@ -3,11 +3,8 @@
 // close; without any display platform_open fails with one line.
 #include <SDL2/SDL_events.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +21,7 @@
 #include "platform/keyboard.h"
 #include "platform/session.h"
 #include "tests/support/folder.h"
+#include "tests/support/xvfb.h"
 
 extern char** environ;
 
@@ -75,38 +73,15 @@ std::optional<std::string> run(const std::string& command) {
 class VirtualDisplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!on_path("Xvfb")) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    server_ = fork();
-    if (server_ == 0) {
-      // The server ends with the test, even when the test is killed.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      close(fds[0]);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0",
-             "1280x1024x24", "-nolisten", "tcp", nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    // Xvfb writes its display number once it takes connections.
-    std::string number;
-    char c;
-    while (server_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
+    if (on_path("Xvfb")) server_ = new testsupport::virtual_x;
   }
   static void TearDownTestSuite() {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
+    delete server_;
+    server_ = nullptr;
   }
   void SetUp() override {
-    if (display_.empty()) GTEST_SKIP() << "Xvfb is not available";
-    setenv("DISPLAY", display_.c_str(), 1);
+    if (server_ == nullptr || server_->display().empty()) GTEST_SKIP() << "Xvfb is not available";
+    setenv("DISPLAY", server_->display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("KEYMARCH_VIDEO");
@@ -131,8 +106,7 @@ class VirtualDisplay : public ::testing::Test {
     return out->substr(0, out->find('\n'));
   }
 
-  static inline pid_t server_ = -1;
-  static inline std::string display_;
+  static inline testsupport::virtual_x* server_ = nullptr;
   testsupport::temp_folder folder_;
   std::filesystem::path dir_;
 };
