@@ -93,13 +93,8 @@ int adjust_main(int argc, char** argv) {
   const command_line cmd = read_adjust_args(argc, argv);
 
   // The frame, strips and corner squares follow from the menu box.
-  const int left = rect1[0], top = rect1[1], right = rect1[2], bottom = rect1[5];
-  int16_t rectm[10], rectu[10], rectd[10], rectv[10], rectb[10];
-  set_box(rectm, left - 7, top - 4, right + 7, bottom + 4);
-  set_box(rectu, left, top, right, top + 10);
-  set_box(rectd, left, bottom - 10, right, bottom);
-  set_box(rectv, right - 11, top, right, top + 10);
-  set_box(rectb, right - 11, bottom - 10, right, bottom);
+  const menu_box_parts box = derive_menu_box(rect1);
+  const int left = rect1[0];
   int16_t rectz[8] = {int16_t(left + 242), 0, int16_t(left + 266), 0,
                       int16_t(left + 266), 0, int16_t(left + 242), 0};
 
@@ -112,10 +107,10 @@ int adjust_main(int argc, char** argv) {
 
   // The menu frame, composed on the hidden page.
   setactivepage(1);
-  fill_shape(7, 5, rectm);
+  fill_shape(7, 5, box.rectm);
   fill_shape(kBoxColour, 5, rect1);
-  fill_shape(kStripColour, 5, rectu);
-  fill_shape(kStripColour, 5, rectd);
+  fill_shape(kStripColour, 5, box.rectu);
+  fill_shape(kStripColour, 5, box.rectd);
   setcolor(0);
   line(120, 80, 520, 80);
   line(120, 208, 520, 208);
@@ -125,14 +120,14 @@ int adjust_main(int argc, char** argv) {
   // A red Y and N into the blanks of "[ / ]": the hint reads [Y/N].
   setcolor(kBoxColour);
   outtextxy(128, 210, "       Y N");
-  fill_shape(0, 5, rectv);
-  fill_shape(0, 5, rectb);
+  fill_shape(0, 5, box.rectv);
+  fill_shape(0, 5, box.rectb);
   setcolor(15);
   outtextxy(512, 71, kArrowDown);
   outtextxy(512, 210, kArrowUp);
   setcolor(0);
   drawpoly(5, rect1);
-  drawpoly(5, rectm);
+  drawpoly(5, box.rectm);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   for (int r = 0; r < kRows; ++r) {
     if (r == 1) fill_shape(kBarColour, 5, rectn);
@@ -252,8 +247,8 @@ int adjust_main(int argc, char** argv) {
       draw_row(l, j, rec.flag_adj[l], kStripColour);
       const int y1 = rectn[1];
       getimage(kStripLeft, y1, kStripRight, y1 + 8, buf1.data());
-      for (int k = 1; k < 10; k += 2) rectn[k] = int16_t(rectn[k] + step);
-      for (int k = 1; k < 6; k += 2) rectr1[k] = int16_t(rectr1[k] + step);
+      move_poly_y(rectn, 5, step);
+      move_poly_y(rectr1, 3, step);
       j += step;
       const int y3 = -step;
       fill_shape(kBarColour, 5, rectn);
@@ -266,7 +261,8 @@ int adjust_main(int argc, char** argv) {
       // The pointer moves with the bar; its old place is painted over.
       fill_shape(kBoxColour, 3, rectr1);
       int16_t rectr2[6];
-      for (int k = 0; k < 6; ++k) rectr2[k] = int16_t(rectr1[k] + (k % 2 ? y3 : 0));
+      for (int k = 0; k < 6; ++k) rectr2[k] = rectr1[k];
+      move_poly_y(rectr2, 3, y3);
       fill_shape(kScreenColour, 3, rectr2);
     }
 

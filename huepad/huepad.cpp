@@ -54,11 +54,6 @@ int row_y(int row) {
   return 55 + 10 * row;
 }
 
-void move_poly_y(int16_t* points, int point_count, int dy) {
-  for (int i = 0; i < point_count; ++i)
-    points[2 * i + 1] = static_cast<int16_t>(points[2 * i + 1] + dy);
-}
-
 // Fills a shape in one colour, outline included.
 
 // Colour number of a code character, or -1. A zero byte is no code.
@@ -133,39 +128,35 @@ struct screen {
 };
 
 void build_screen(screen& s) {
-  int16_t rect[10], rect1[10], rectm[10], rectu[10], rectv[10], rectd[10], rectb[10];
+  int16_t rect[10], rect1[10];
   set_box(rect, 0, 0, 639, 349);
   set_box(rect1, 120, 40, 520, 258);
-  set_box(rectm, rect1[0] - 7, rect1[1] - 4, rect1[4] + 7, rect1[5] + 4);
-  set_box(rectu, rect1[0], rect1[1], rect1[4], rect1[1] + 10);
-  set_box(rectv, rect1[4] - 11, rect1[1], rect1[4], rect1[1] + 10);
-  set_box(rectd, rect1[0], rect1[5] - 10, rect1[4], rect1[5]);
-  set_box(rectb, rect1[4] - 11, rect1[5] - 10, rect1[4], rect1[5]);
+  const menu_box_parts box = derive_menu_box(rect1);
 
   fill_shape(3, 5, rect);
   setcolor(0);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
   outtextxy(192, 10, "Paintbrush Menu");
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-  fill_shape(7, 5, rectm);
+  fill_shape(7, 5, box.rectm);
   fill_shape(4, 5, rect1);
   fill_shape(4, 3, s.rectr1);
-  fill_shape(14, 5, rectu);
-  fill_shape(14, 5, rectd);
+  fill_shape(14, 5, box.rectu);
+  fill_shape(14, 5, box.rectd);
   setcolor(0);
   line(120, 50, 520, 50);
   line(120, 248, 520, 248);
   outtextxy(128, 42, "Area and Color");
   outtextxy(330, 42, "Your choice   Default");
   outtextxy(128, 250, "Enter Code to change a color of selected area");
-  fill_shape(0, 5, rectv);
-  fill_shape(0, 5, rectb);
+  fill_shape(0, 5, box.rectv);
+  fill_shape(0, 5, box.rectb);
   setcolor(15);
   outtextxy(512, 41, "\x1F");
   outtextxy(512, 250, "\x1E");
   setcolor(0);
   drawpoly(5, rect1);
-  drawpoly(5, rectm);
+  drawpoly(5, box.rectm);
 
   const unsigned row_bytes = imagesize(113, 36, 527, 46);
   s.buf1 = std::malloc(row_bytes);
