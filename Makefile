@@ -9,7 +9,7 @@ PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
             libsdl2-dev libpng-dev zlib1g-dev console-setup-linux hershey-fonts-data \
             xvfb xdotool x11-apps libx11-dev clang libclang-rt-14-dev valgrind
 
-.PHONY: all deps build build-asan test run bench fuzz clean
+.PHONY: all deps build build-asan test run bench fuzz golden clean
 
 all: build
 
@@ -36,6 +36,13 @@ test: build build-asan
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Accepts the screens the programs draw now as the kept pictures
+# (tests/golden/*.png and the README's pictures in docs/). Only for a change
+# that is meant: look at the NAME-ACTUAL.png and NAME-DIFF.png pictures a
+# failed test wrote under the build tree first.
+golden: build
+	KEYMARCH_ACCEPT_GOLDEN=1 KEYMARCH_BIN_DIR=$(abspath $(BUILD))/bin $(BUILD)/bin/golden_test_screens
 
 # Figures, not tests: the in-process benchmarks of a release build and the
 # whole-process figures of tools/measure/, each printed with its method.
