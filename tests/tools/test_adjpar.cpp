@@ -9,6 +9,7 @@
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
 #include "tools/adjpar/adjpar.h"
+#include "tools/adjpar/presets.h"
 
 namespace {
 
@@ -203,6 +204,12 @@ TEST_F(AdjparTest, FileProblemsAndUsageErrorsGetAMessageAndTheirStatus) {
       {{"check", "--force"}, 2, "adjpar: unknown option '--force'"},
       {{"new", "-x"}, 2, "adjpar: unknown option '-x'"},
       {{"show", ""}, 2, "adjpar: empty file name"},
+      {{"colours", "missing.par"}, 1, "adjpar: cannot open missing.par: No such file"},
+      {{"colours", "a.par", "b.par"}, 2, "adjpar: more than one file"},
+      {{"preset", "colour-safe"}, 1, "adjpar: cannot open adjust.par: No such file"},
+      {{"preset", "sepia"}, 2, "adjpar: no colour set 'sepia'"},
+      {{"preset", "--all"}, 2, "adjpar: unknown option '--all'"},
+      {{"preset", "default", "a.par", "b.par"}, 2, "adjpar: more than one file"},
   };
   for (const auto& c : cases) {
     std::string line;
@@ -215,6 +222,7 @@ TEST_F(AdjparTest, FileProblemsAndUsageErrorsGetAMessageAndTheirStatus) {
       EXPECT_NE(err_.find("\nusage: adjpar new [--force] [FILE]"), std::string::npos);
     }
   }
+  EXPECT_FALSE(std::filesystem::exists("adjust.par"));  // preset makes no file
   EXPECT_EQ(run({"check", "other.par"}), 0);
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_EQ(out_.rfind("usage: adjpar", 0), 0u);
@@ -291,6 +299,115 @@ TEST_F(AdjparTest, ShowMarksTheFieldsAShortFileLacks) {
   EXPECT_TRUE(has("13 flag_adj[13] unused 0x00"));
   EXPECT_TRUE(has("14 clr[0] unused (header \"KEYBOARD:\") 0 black (not in the file: default)"));
   EXPECT_TRUE(has("50 clr[18] Background 3 cyan (not in the file: default)"));
+}
+
+struct colours_case {
+  const char* what;
+  bytes file;
+  strings lines;  // the report's lines after "adjust.par: "
+};
+
+// Rows of the colour record, by their Paintbrush Menu row.
+enum : int { kLittle = 1, kRing = 2, kMiddle = 3, kRightIndex = 5, kSides = 11, kSymbol = 12 };
+enum : int { kSand = 14, kBase = 16, kHands = 17, kBackground = 18 };
+
+TEST_F(AdjparTest, ColoursNamesEachPartThatIsHardToSeeAndForWhom) {
+  const std::string kGreen = "2 green", kLightRed = "12 light red";
+  const colours_case cases[] = {
+      {"default record",
+       stored(default_record_bytes()),
+       {"nothing hard to see; the closest neighbours are Additional Keys and Key Sides "
+        "(ΔE00 19.8 with tritanopia)"}},
+      {"key symbol in the ring fingers' colour",
+       stored(record_with({{true, kSymbol, 2}})),
+       {"Key Symbol and Left hand/Ring finger are both " + kGreen +
+            ": the key's letters cannot be seen",
+        "Key Symbol and Right hand/Ring finger are both " + kGreen +
+            ": the key's letters cannot be seen"}},
+      {"parts in the colour of what lies behind them",
+       stored(record_with({{true, kSides, 0},
+                           {true, kBackground, 0},
+                           {true, kSand, 12},
+                           {true, kBase, 12},
+                           {true, kHands, 0}})),
+       {"Key Sides and Background are both 0 black: the keys' sides vanish into the background",
+        "Sand and Glass are both " + kLightRed + ": the sand cannot be seen",
+        "Glass and Base and Top are both " + kLightRed + ": the glass runs into its base and top",
+        "Hands and Background are both 0 black: the hands vanish into the background"}},
+      {"both index fingers in one colour",
+       stored(record_with({{true, kRightIndex, 12}})),
+       {"left hand/Index finger and Right hand/Index finger are both " + kLightRed +
+        ": nobody can tell them apart"}},
+      {"little finger and key sides merge for two deficiencies",
+       stored(record_with({{true, kLittle, 10}})),
+       {"Left hand/Little finger and Key Sides look alike with protanopia (ΔE00 3.8) and "
+        "deuteranopia (ΔE00 8.2)"}},
+      {"colours that are none are left out of the pairs",
+       stored(record_with({{true, kSides, -1}, {true, kSand, 99}})),
+       {"Key Sides holds -1, not a colour 0 to 15, so it is not judged",
+        "Sand holds 99, not a colour 0 to 15, so it is not judged"}},
+  };
+  for (const colours_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("adjust.par", c.file);
+    int status = run({"colours"});
+    strings expected;
+    for (const std::string& line : c.lines) expected.push_back("adjust.par: " + line);
+    EXPECT_EQ(lines_of(out_), expected);
+    EXPECT_EQ(status, c.lines[0].rfind("nothing", 0) == 0 ? 0 : 1);
+    EXPECT_EQ(err_, "");
+  }
+}
+
+// Brown beside green is 9.9 apart with deuteranopia, beside light red 12.6
+// at the least (tritanopia): one pair of areas on either side of the line.
+TEST_F(AdjparTest, ColoursDrawsTheLineBetweenTheClosestColoursOnEitherSide) {
+  write_file("adjust.par", stored(record_with({{true, kMiddle, 6}})));
+  EXPECT_EQ(run({"colours"}), 1);
+  EXPECT_EQ(out_,
+            "adjust.par: Left hand/Ring finger and Left hand/Middle finger look alike with "
+            "deuteranopia (ΔE00 9.9)\n");
+
+  write_file("adjust.par", stored(record_with({{true, kMiddle, 6}, {true, kRing, 12}})));
+  EXPECT_EQ(run({"colours"}), 0);
+  EXPECT_EQ(out_,
+            "adjust.par: nothing hard to see; the closest neighbours are Left hand/Ring finger "
+            "and Left hand/Middle finger (ΔE00 12.6 with tritanopia)\n");
+}
+
+TEST_F(AdjparTest, PresetGivesOnlyTheColourRowsANamedSetThatPassesTheCheck) {
+  ASSERT_EQ(run({"preset"}), 0);
+  strings names;
+  for (const std::string& line : lines_of(out_)) names.push_back(line.substr(0, line.find(' ')));
+  EXPECT_EQ(names, (strings{"default", "high-contrast", "colour-safe"}));
+
+  // Odd bytes in the flags and in the fields no menu edits, which must
+  // survive, and a colour 10 stored as 0D 0A.
+  const std::initializer_list<change> mine = {
+      {false, 0, 'x'}, {false, 2, 0},     {false, 6, 'N'},  {false, 12, 'Y'}, {false, 13, 0xFF},
+      {true, 0, 999},  {true, 13, -5},    {true, 19, 300},  {true, 1, 10},    {true, 18, 13}};
+  for (const char* name : {"default", "high-contrast", "colour-safe"}) {
+    SCOPED_TRACE(name);
+    write_file("adjust.par", stored(record_with(mine)) + bytes{'e', 'x', 't', 'r', 'a'});
+    ASSERT_EQ(run({"preset", name}), 0) << err_;
+    EXPECT_EQ(out_, std::string("wrote the colours of ") + name + " to adjust.par\n");
+
+    bytes expected = record_with(mine);
+    const colour_preset* preset = find_colour_preset(name);
+    ASSERT_NE(preset, nullptr);
+    for (int row = 1; row <= 18; ++row) {
+      if (row == 13) continue;
+      expected[14 + 2 * row] = static_cast<uint8_t>(preset->clr[row] & 0xFF);
+      expected[15 + 2 * row] = static_cast<uint8_t>((preset->clr[row] >> 8) & 0xFF);
+    }
+    EXPECT_EQ(read_file("adjust.par"), stored(expected));
+    EXPECT_EQ(run({"colours"}), 0) << out_;
+  }
+  // The defaults, written out by hand.
+  bytes defaults = default_record_bytes();
+  ASSERT_EQ(run({"preset", "default"}), 0);
+  EXPECT_TRUE(std::equal(defaults.begin() + 16, defaults.begin() + 40,
+                         read_file("adjust.par").begin() + 16));
 }
 
 }  // namespace

@@ -12,12 +12,25 @@
 #include <cstring>
 
 #include "kit/record.h"
+#include "tools/adjpar/commands.h"
 
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 
-const char kUsage[] = "usage: adjpar new [--force] [FILE] | show [FILE] | check [FILE]\n";
+const char kUsage[] =
+    "usage: adjpar new [--force] [FILE] | show [FILE] | check [FILE] | colours [FILE]\n"
+    "       adjpar preset [NAME [FILE]]\n";
+
+// The commands that live in files of their own.
+struct command_entry {
+  const char* name;
+  int (*run)(const std::vector<std::string>& args, std::string* out, std::string* err);
+};
+const command_entry kCommands[] = {
+    {"colours", colours_command},
+    {"preset", preset_command},
+};
 
 const char* const kColourNames[16] = {"black",     "blue",          "green",       "cyan",
                                       "red",       "magenta",       "brown",       "light grey",
@@ -132,11 +145,7 @@ std::size_t record_extent(const uint8_t* data, std::size_t size) {
   return high;
 }
 
-struct read_result {
-  bool ok = false;
-  std::vector<uint8_t> bytes;
-  std::string error;
-};
+}  // namespace
 
 read_result read_file(const std::string& path) {
   read_result result;
@@ -168,6 +177,8 @@ read_result read_file(const std::string& path) {
   return result;
 }
 
+namespace {
+
 // Writes the default record to a file that must not exist yet.
 bool create_new(const std::string& path, std::string* error) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -197,12 +208,47 @@ bool create_new(const std::string& path, std::string* error) {
   return true;
 }
 
+}  // namespace
+
 int usage_error(const std::string& message, std::string* err) {
   *err += "adjpar: " + message + "\n" + kUsage;
   return 2;
 }
 
-}  // namespace
+int take_file_operand(const std::vector<std::string>& args, std::size_t first, std::string* path,
+                      bool* force, std::string* err) {
+  bool have_path = false;
+  *path = kParamFile;
+  for (std::size_t i = first; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (force != nullptr && arg == "--force") {
+      *force = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usage_error("unknown option '" + arg + "'", err);
+    } else if (have_path) {
+      return usage_error("more than one file", err);
+    } else {
+      *path = arg;
+      have_path = true;
+    }
+  }
+  if (path->empty()) return usage_error("empty file name", err);
+  return 0;
+}
+
+const char* colour_name(int colour) {
+  return colour >= 0 && colour <= 15 ? kColourNames[colour] : "not a colour 0 to 15";
+}
+
+const char* colour_row_text(int row) {
+  for (const field& f : kFields) {
+    if (!f.colour || f.index != row) continue;
+    if (!f.used) return nullptr;
+    const char* heading_end = std::strstr(f.text, ": ");
+    return heading_end != nullptr ? heading_end + 2 : f.text;
+  }
+  return nullptr;
+}
 
 std::vector<std::string> check_findings(const uint8_t* data, std::size_t size) {
   std::vector<std::string> findings;
@@ -273,33 +319,27 @@ int adjpar_run(const std::vector<std::string>& args, std::string* out, std::stri
   if (command == "-h" || command == "--help" || command == "help") {
     *out += kUsage;
     *out +=
-        "  new    write a settings file of the default values (--force replaces one)\n"
-        "  show   list every field by its menu text, with its value\n"
-        "  check  report what is off; exit status 0 only when nothing is\n"
+        "  new      write a settings file of the default values (--force replaces one)\n"
+        "  show     list every field by its menu text, with its value\n"
+        "  check    report what is off; exit status 0 only when nothing is\n"
+        "  colours  report colours that hide a part of the display or make neighbours\n"
+        "           look alike, with normal vision, protanopia, deuteranopia and\n"
+        "           tritanopia; exit status 0 only when nothing is found\n"
+        "  preset   give the colours a named set, keeping the options and the fields\n"
+        "           no menu edits; without a NAME, list the sets\n"
         "FILE defaults to adjust.par.\n";
     return 0;
+  }
+  for (const command_entry& c : kCommands) {
+    if (command == c.name) return c.run(args, out, err);
   }
   if (command != "new" && command != "show" && command != "check")
     return usage_error("unknown command '" + command + "'", err);
 
   bool force = false;
   std::string path;
-  bool have_path = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (command == "new" && arg == "--force") {
-      force = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return usage_error("unknown option '" + arg + "'", err);
-    } else if (have_path) {
-      return usage_error("more than one file", err);
-    } else {
-      path = arg;
-      have_path = true;
-    }
-  }
-  if (!have_path) path = kParamFile;
-  if (path.empty()) return usage_error("empty file name", err);
+  if (int status = take_file_operand(args, 1, &path, command == "new" ? &force : nullptr, err))
+    return status;
 
   if (command == "new") {
     std::string error;

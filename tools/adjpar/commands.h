@@ -1,0 +1,35 @@
+// What adjpar's commands share, and the commands kept in files of their
+// own (colour_commands.cpp); adjpar_run hands them their whole command line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The message and the usage lines on *err; returns the usage status, 2.
+int usage_error(const std::string& message, std::string* err);
+
+// Takes the operands args[first..]: at most one FILE (adjust.par when there
+// is none) and, where `force` is given, the option --force. Returns 0, or
+// the status of the usage error it reported.
+int take_file_operand(const std::vector<std::string>& args, std::size_t first, std::string* path,
+                      bool* force, std::string* err);
+
+// A settings file read whole; a file too large to be one is refused.
+struct read_result {
+  bool ok = false;
+  std::vector<uint8_t> bytes;
+  std::string error;  // one line, without "adjpar: "
+};
+read_result read_file(const std::string& path);
+
+// "light red" for 12.
+const char* colour_name(int colour);
+// The Paintbrush Menu's text of colour row `row` (a clr index) without its
+// group heading, e.g. "Left hand/Ring finger", "Sand"; nullptr for the rows
+// no menu edits.
+const char* colour_row_text(int row);
+
+int colours_command(const std::vector<std::string>& args, std::string* out, std::string* err);
+int preset_command(const std::vector<std::string>& args, std::string* out, std::string* err);

@@ -1,0 +1,98 @@
+// Legibility of the colours in a settings record: which choices hide a part
+// of the tutor's practice display, and which neighbouring areas look alike,
+// to a learner with normal colour vision or with one of the three
+// dichromacies.
+//
+// Each of the sixteen colours is taken as the programs show it (its sRGB
+// value in the palette), turned into linear RGB, passed through the
+// simulation matrix of the vision concerned (Machado, Oliveira and
+// Fernandes 2009, severity 1.0; the identity for normal vision), clipped to
+// the displayable range and converted to CIELAB (D50). Two colours differ by
+// their CIEDE2000 distance there. LittleCMS does the colour conversions and
+// the distance, so only the matrices are ours. The 16 x 16 x 4 distances
+// are computed once, on first use.
+//
+// Everything here works on colour numbers and records in memory; reading
+// and writing files, and the words of the report, belong to the commands.
+#pragma once
+
+#include <vector>
+
+#include "kit/record.h"
+
+enum class vision { normal, protanopia, deuteranopia, tritanopia };
+constexpr vision kVisions[] = {vision::normal, vision::protanopia, vision::deuteranopia,
+                               vision::tritanopia};
+
+// "normal vision", "protanopia", ...
+const char* vision_name(vision v);
+
+// Two colours closer than this (CIEDE2000) count as looking alike. See the
+// README ("Colours every learner can see") for the reason of the figure.
+constexpr double kLookAlikeBelow = 11.0;
+
+// The colour rows of the record that the check looks at (clr indices, which
+// are also the Paintbrush Menu's row numbers).
+namespace colour_row {
+constexpr int kLeftLittle = 1;   // the finger zones run 1 to 8, left to right
+constexpr int kRightLittle = 8;  // across the keyboard
+constexpr int kAdditionalKeys = 9;
+constexpr int kSpaceBar = 10;
+constexpr int kKeySides = 11;
+constexpr int kKeySymbol = 12;
+constexpr int kSand = 14;
+constexpr int kGlass = 15;
+constexpr int kBaseAndTop = 16;
+constexpr int kHands = 17;
+constexpr int kBackground = 18;
+}  // namespace colour_row
+
+// CIEDE2000 distance of two colour numbers (0 to 15) as seen with `v`.
+double colour_difference(int colour_a, int colour_b, vision v);
+// The smallest of the four.
+double least_difference(int colour_a, int colour_b);
+// CIELAB lightness L* of a colour number (0 black to 100 white).
+double lightness(int colour);
+
+// What a same-colour pair hides.
+enum class hidden_effect {
+  letters,     // the key symbol on a key top
+  key_edges,   // key sides on the background
+  sand,        // sand in the glass
+  clock_parts, // glass against base and top
+  hands,       // hands on the background
+  neighbours,  // two neighbouring areas that must be told apart
+};
+
+struct legibility_finding {
+  enum class kind {
+    not_a_colour,  // row holds no colour 0 to 15; its pairs are not judged
+    same_colour,   // row and other_row have one colour number
+    look_alike,    // different numbers, closer than kLookAlikeBelow for some visions
+  } what;
+  int row;
+  int other_row = -1;
+  hidden_effect effect = hidden_effect::neighbours;  // same_colour
+  struct too_close {
+    vision who;
+    double difference;
+  };
+  std::vector<too_close> visions;  // look_alike, in the order of kVisions
+};
+
+// Every finding for the record, in a fixed order: rows that hold no colour,
+// then the hiding pairs (key symbol and each key top, key sides and
+// background, sand and glass, glass and base and top, hands and
+// background), then the neighbours (the finger zones side by side, then each
+// key top and the key sides).
+std::vector<legibility_finding> legibility_findings(const adjust_rec& rec);
+
+// The neighbouring pair that comes closest, for a report that found
+// nothing. row is -1 when no pair could be judged.
+struct closest_pair {
+  int row = -1;
+  int other_row = -1;
+  vision who = vision::normal;
+  double difference = 0;
+};
+closest_pair closest_neighbours(const adjust_rec& rec);

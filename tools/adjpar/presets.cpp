@@ -1,0 +1,139 @@
+// The colour sets and the search behind colour-safe.
+//
+// The search compares candidates by their list of pair differences, each
+// the least CIEDE2000 distance over the four visions, sorted smallest
+// first: the list that is larger at its first difference wins (so the
+// closest pair is as far apart as it can be, then the next closest, and so
+// on). Among equal lists the first one found, in the order of colour
+// numbers, stays.
+#include "tools/adjpar/presets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/adjpar/commands.h"
+#include "tools/adjpar/legibility.h"
+
+namespace {
+
+using namespace colour_row;
+
+// Rows:                 0  1   2   3   4   5   6   7   8   9  10 11 12 13  14 15 16 17  18 19
+const int16_t kHighContrast[kColourCount] = {
+    0, 13, 10, 13, 10, 13, 10, 13, 10, 14, 14, 0, 0, 0, 14, 1, 4, 1, 15, 0};
+// The finger zones and key sides from search_colour_safe; the rest are the
+// defaults.
+const int16_t kColourSafe[kColourCount] = {
+    0, 13, 14, 3, 11, 12, 3, 14, 13, 7, 7, 0, 0, 0, 14, 12, 6, 6, 3, 0};
+
+std::vector<colour_preset> make_presets() {
+  colour_preset defaults{"default", "the Paintbrush Menu's defaults", {}};
+  adjust_rec rec = default_record();
+  std::copy(rec.clr, rec.clr + kColourCount, defaults.clr);
+
+  colour_preset high_contrast{
+      "high-contrast",
+      "black edges and letters on light keys on white; neighbours far apart for everyone",
+      {}};
+  std::copy(kHighContrast, kHighContrast + kColourCount, high_contrast.clr);
+
+  colour_preset colour_safe{
+      "colour-safe",
+      "five finger colours that stay apart with protanopia, deuteranopia and tritanopia",
+      {}};
+  std::copy(kColourSafe, kColourSafe + kColourCount, colour_safe.clr);
+  return {defaults, high_contrast, colour_safe};
+}
+
+using differences = std::vector<double>;
+
+differences sorted(differences list) {
+  std::sort(list.begin(), list.end());
+  return list;
+}
+
+}  // namespace
+
+const std::vector<colour_preset>& colour_presets() {
+  static const std::vector<colour_preset> presets = make_presets();
+  return presets;
+}
+
+const colour_preset* find_colour_preset(const std::string& name) {
+  for (const colour_preset& preset : colour_presets()) {
+    if (name == preset.name) return &preset;
+  }
+  return nullptr;
+}
+
+void apply_colour_preset(const colour_preset& preset, adjust_rec* rec) {
+  for (int row = 0; row < kColourCount; ++row) {
+    if (colour_row_text(row) != nullptr) rec->clr[row] = preset.clr[row];
+  }
+}
+
+colour_safe_choice search_colour_safe(const adjust_rec& base) {
+  const int symbol = base.clr[kKeySymbol];
+  const int other_keys[] = {base.clr[kAdditionalKeys], base.clr[kSpaceBar]};
+
+  std::vector<int> candidates;
+  for (int colour = 0; colour < 16; ++colour) {
+    bool readable = std::abs(lightness(colour) - lightness(symbol)) >= kLetterLightnessGap;
+    bool taken = colour == other_keys[0] || colour == other_keys[1];
+    if (readable && !taken) candidates.push_back(colour);
+  }
+
+  // Which five colours, and which key sides: every two fingers apart, every
+  // key top apart from the sides.
+  std::vector<int> best_set;
+  int best_sides = -1;
+  differences best;
+  const int n = static_cast<int>(candidates.size());
+  std::vector<bool> pick(static_cast<std::size_t>(n), false);
+  std::fill(pick.begin(), pick.begin() + std::min(n, 5), true);
+  do {
+    std::vector<int> set;
+    for (int i = 0; i < n; ++i) {
+      if (pick[static_cast<std::size_t>(i)]) set.push_back(candidates[static_cast<std::size_t>(i)]);
+    }
+    differences among;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+      for (std::size_t j = i + 1; j < set.size(); ++j)
+        among.push_back(least_difference(set[i], set[j]));
+    }
+    for (int sides = 0; sides < 16; ++sides) {
+      if (sides == base.clr[kBackground]) continue;
+      differences all = among;
+      for (int top : set) all.push_back(least_difference(top, sides));
+      for (int top : other_keys) all.push_back(least_difference(top, sides));
+      all = sorted(all);
+      if (best_set.empty() || all > best) {
+        best = all;
+        best_set = set;
+        best_sides = sides;
+      }
+    }
+  } while (std::prev_permutation(pick.begin(), pick.end()));
+
+  // Which finger takes which colour: the neighbours as far apart as they
+  // can be. The right hand mirrors the left, so its ring and little finger
+  // pairs are the left hand's.
+  colour_safe_choice choice{};
+  differences best_order;
+  std::vector<int> order = best_set;
+  bool first = true;
+  do {
+    const int little = order[0], ring = order[1], middle = order[2], left_index = order[3],
+              right_index = order[4];
+    differences neighbours = sorted({least_difference(little, ring), least_difference(ring, middle),
+                                     least_difference(middle, left_index),
+                                     least_difference(left_index, right_index),
+                                     least_difference(right_index, middle)});
+    if (first || neighbours > best_order) {
+      first = false;
+      best_order = neighbours;
+      choice = {little, ring, middle, left_index, right_index, best_sides};
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+  return choice;
+}
