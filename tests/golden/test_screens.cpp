@@ -32,6 +32,7 @@
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
 #include "tests/support/pages.h"
+#include "tools/adjpar/presets.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ struct golden_run {
   const char* script;   // in tests/golden/
   const char* program;  // started from the run's folder, where both programs are
   settings_file file;
+  const char* colours = nullptr;  // a colour set of `adjpar preset` for the file
 };
 
 void PrintTo(const golden_run& run, std::ostream* out) {
@@ -67,6 +69,9 @@ const golden_run kRuns[] = {
     {"no-file.keys", "huepad.exe", settings_file::missing},
     {"adjust-save-failed.keys", "adjust.exe", settings_file::device},
     {"huepad-save-failed.keys", "huepad.exe", settings_file::device},
+    {"docs-default.keys", "huepad.exe", settings_file::defaults, "default"},
+    {"docs-high-contrast.keys", "huepad.exe", settings_file::defaults, "high-contrast"},
+    {"docs-colour-safe.keys", "huepad.exe", settings_file::defaults, "colour-safe"},
 };
 
 bool accepting() {
@@ -230,8 +235,15 @@ TEST_P(Golden, ScreensMatchTheKeptPictures) {
   const fs::path programs = fs::absolute(bin_dir);
   fs::create_symlink(programs / "adjust", dir / "adjust.exe");
   fs::create_symlink(programs / "huepad", dir / "huepad.exe");
-  if (run.file == settings_file::defaults)
-    testsupport::write_file(dir / kParamFile, encode_record(default_record()));
+  if (run.file == settings_file::defaults) {
+    adjust_rec rec = default_record();
+    if (run.colours != nullptr) {
+      const colour_preset* preset = find_colour_preset(run.colours);
+      ASSERT_NE(preset, nullptr) << run.colours;
+      apply_colour_preset(*preset, &rec);
+    }
+    testsupport::write_file(dir / kParamFile, encode_record(rec));
+  }
   if (run.file == settings_file::device) fs::create_symlink("/dev/null", dir / kParamFile);
   for (const std::string& shot : shots) fs::create_directories((dir / shot).parent_path());
 
