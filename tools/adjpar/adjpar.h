@@ -5,9 +5,12 @@
 //   adjpar new [--force] [FILE]   a record of the default values
 //   adjpar show [FILE]            every field by its menu text, with its value
 //   adjpar check [FILE]           what is off; status 0 only when nothing is
+//   adjpar colours [FILE]         colours that hide a part or look alike
+//   adjpar preset [NAME [FILE]]   a named set of colours; the sets without NAME
 //
-// FILE defaults to adjust.par. Exit status: 0 done (or nothing off), 1 a file
-// problem or findings of check, 2 a usage error.
+// FILE defaults to adjust.par. Exit status: 0 done (or nothing found), 1 a
+// file problem or findings of check or colours, 2 a usage error. colours and
+// preset live in colour_commands.cpp (see commands.h).
 #pragma once
 
 #include <cstddef>
