@@ -26,6 +26,26 @@ enum {
   COPY_PUT = 0,     // putimage mode
 };
 
+// The sixteen colours of the standard palette, by colour number.
+enum {
+  BLACK = 0,
+  BLUE = 1,
+  GREEN = 2,
+  CYAN = 3,
+  RED = 4,
+  MAGENTA = 5,
+  BROWN = 6,
+  LIGHTGRAY = 7,
+  DARKGRAY = 8,
+  LIGHTBLUE = 9,
+  LIGHTGREEN = 10,
+  LIGHTCYAN = 11,
+  LIGHTRED = 12,
+  LIGHTMAGENTA = 13,
+  YELLOW = 14,
+  WHITE = 15,
+};
+
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 350;
 constexpr int kPageCount = 2;
