@@ -1,12 +1,12 @@
-// The options program's screen ("Settings Menu") and its key loop.
+// The options program ("Settings Menu"): its screen and its key loop.
 //
-// Start-up loads adjust.par into `rec`, builds the menu frame on the hidden
-// page 1 and copies it to page 0, which stays shown for the whole run. Each
-// key is then read as one code (a typed character or the scan code after a
-// zero byte, not told apart): F1 opens help, F2 saves, F3..F6 hand over to
-// the next program, Y/N set the selected option on page 0, and the arrows
-// move the selector bar, whose two changed rows are composed on page 1 and
-// copied over as strips. After every key the preview rules erase the
+// Start-up loads adjust.par into the record, builds the menu box on the
+// hidden page 1 and copies it to page 0, which stays shown for the whole
+// run. Each key is read as one code (a typed character or the scan code
+// after a zero byte, not told apart): F1 opens help, F2 saves, F3..F6 hand
+// over to the next program, Y/N set the selected option on page 0, and the
+// arrows move the selector bar, whose two changed rows are composed on page
+// 1 and copied over as strips. After every key the preview rules erase the
 // preview of the row left and draw the one of the current row.
 
 #include "adjust/adjust.h"
@@ -18,6 +18,7 @@
 #include "kit/handover.h"
 #include "kit/hands.h"
 #include "kit/help.h"
+#include "kit/menu.h"
 #include "kit/menubar.h"
 #include "kit/notice.h"
 #include "kit/record.h"
@@ -27,63 +28,179 @@
 
 namespace {
 
-constexpr int kRows = 12;
-
-// Row texts, 26 visible characters each; row r edits flag_adj[r].
-const char menu[kRows][30] = {
-    "Keyboard:                 ", "   Display keystroke      ", "   Blinking for keys      ",
-    "   Keyboard is colored    ", "Hands:                    ", "   Display character      ",
-    "   Use color for fingers  ", "Display clock             ", "Sound/Tone:               ",
-    "   After each pressing    ", "   If something wrong     ", "   If time is over        ",
+// The menu's rows; row r shows and edits flag_adj[r].
+constexpr int kRowCount = 12;
+constexpr MenuRow kRows[kRowCount] = {
+    // text, header, bullet
+    {"Keyboard:                 ", true, false},   // 0
+    {"   Display keystroke      ", false, true},   // 1
+    {"   Blinking for keys      ", false, true},   // 2
+    {"   Keyboard is colored    ", false, true},   // 3
+    {"Hands:                    ", true, false},   // 4
+    {"   Display character      ", false, true},   // 5
+    {"   Use color for fingers  ", false, true},   // 6
+    {"Display clock             ", false, false},  // 7
+    {"Sound/Tone:               ", true, false},   // 8
+    {"   After each pressing    ", false, true},   // 9
+    {"   If something wrong     ", false, true},   // 10
+    {"   If time is over        ", false, true},   // 11
 };
 
-constexpr int kScreenColour = 3;
-constexpr int kBoxColour = 4;
-constexpr int kStripColour = 14;
-constexpr int kBarColour = 15;
+// The rows the preview rules speak of.
+constexpr int kKeystrokeRow = 1;
+constexpr int kBlinkingRow = 2;
+constexpr int kColouredKeysRow = 3;
+constexpr int kCharacterRow = 5;
+constexpr int kFingersRow = 6;
+constexpr int kClockRow = 7;
 
-// Fixed x positions inside the menu box (left edge 120).
-constexpr int kTextX = 128;
-constexpr int kBulletX = 142;
-constexpr int kChoiceX = 362;
-constexpr int kDefaultX = 464;
+// Where the screen's parts stand: the box (rect1), row 0's text y, and the
+// columns inside the box. A row's choice value sits in a box from choice_x
+// to kChoiceBoxRight, which Y and N paint white before the new value.
+constexpr MenuLayout kLayout = {120, 70, 520, 218, 85, 338, 362, 464};
+constexpr int kChoiceBoxRight = 386;
+constexpr int kTitleX = 208, kTitleY = 45;
 
-constexpr int kFirstRowY = 85;
-constexpr int kStripLeft = 121;
-constexpr int kStripRight = 519;
+constexpr int kFirstRow = 1;
+constexpr int kComposePage = 1;  // hidden: the box and the moved rows are drawn here
+constexpr int kShownPage = 0;
 
 constexpr char kBullet[] = "\x07";
-constexpr char kArrowDown[] = "\x1f";
-constexpr char kArrowUp[] = "\x1e";
 
-int text_y(int row) {
-  return kFirstRowY + 10 * row;
-}
-bool is_header(int row) {
-  return row == 0 || row == 4 || row == 8;
+const char* yes_no(char flag) {
+  return flag == 'Y' ? "Yes" : "No";
 }
 
-// Bullet, default value, choice value and text of option row `row` at text
-// y `y`, in `colour`; header rows get their text only.
-void draw_row(int row, int y, char flag, int colour) {
-  setcolor(colour);
-  if (!is_header(row)) {
-    if (row != 7) outtextxy(kBulletX, y, kBullet);
-    outtextxy(kDefaultX, y, row == 2 ? "No" : "Yes");
-    outtextxy(kChoiceX, y, flag == 'Y' ? "Yes" : "No");
+const adjust_rec& defaults() {
+  static const adjust_rec record = default_record();
+  return record;
+}
+
+// Bullet, default value, choice value and text of a row at text y `y`, on
+// the active page; a header gets its text only.
+void draw_row(int row, int y, char flag, bool selected) {
+  const MenuRow& item = kRows[row];
+  setcolor(selected ? BLACK : YELLOW);
+  if (!item.header) {
+    if (item.bullet) outtextxy(row_bullet_x(kLayout), y, kBullet);
+    outtextxy(kLayout.default_x, y, yes_no(defaults().flag_adj[row]));
+    outtextxy(kLayout.choice_x, y, yes_no(flag));
   }
-  outtextxy(kTextX, y, menu[row]);
+  outtextxy(row_text_x(kLayout), y, item.text);
+}
+
+// Everything the key loop works on, kept for the whole run.
+struct Screen {
+  adjust_rec rec;
+  Selector selector;
+  int row = kFirstRow;  // i: the selected row
+  int left_row = -1;    // l: the row left at the last move; none before the first
+  KeyReader keys = {menua, help2, true};
+
+  int text_y() const { return selected_text_y(selector); }  // j
+};
+
+// The box and its rows on the hidden page, copied to the shown page with
+// the title, the function-key bar and the pointer.
+void build_screen(Screen& screen) {
+  setactivepage(kComposePage);
+  draw_menu_frame(kLayout, "Options", "Enter [ / ] to change selected item");
+  // A red Y and N into the blanks of "[ / ]": the hint reads [Y/N].
+  setcolor(RED);
+  outtextxy(row_text_x(kLayout), kLayout.bottom - 8, "       Y N");
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  for (int row = 0; row < kRowCount; ++row) {
+    if (row == kFirstRow) fill_shape(WHITE, 5, screen.selector.bar);
+    draw_row(row, row_text_y(kLayout, row), screen.rec.flag_adj[row], row == kFirstRow);
+  }
+
+  // The whole framed box as one image.
+  const int left = kLayout.left - 7, top = kLayout.top - 4;
+  const int right = kLayout.right + 7, bottom = kLayout.bottom + 4;
+  std::vector<uint8_t> box_image(imagesize(left, top, right, bottom));
+  getimage(left, top, right, bottom, box_image.data());
+
+  setactivepage(kShownPage);
+  setcolor(BLACK);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
+  outtextxy(kTitleX, kTitleY, "Settings Menu");
+  menua('1', 0);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  putimage(left, top, box_image.data(), COPY_PUT);
+  fill_shape(RED, 3, screen.selector.pointer);
+}
+
+// Moves the selection to the next option row in `direction` (+1 down, -1
+// up), over the headers; nothing at either end.
+void move_selection(Screen& screen, int direction) {
+  const int from = screen.row;
+  const int to = next_selectable_row(kRows, kRowCount, from, direction);
+  if (to == from) return;
+  screen.left_row = from;
+  screen.row = to;
+  move_selector(screen.selector, from, to, (to - from) * kRowPitch,
+                [&screen](int row, int y, bool selected) {
+                  draw_row(row, y, screen.rec.flag_adj[row], selected);
+                });
+}
+
+// Y or N on the selected row: the new choice on the shown page and in the
+// record; the file is written only by F2.
+void set_option(Screen& screen, bool yes) {
+  const int16_t top = screen.selector.bar[1], bottom = screen.selector.bar[5];
+  const int16_t left = kLayout.choice_x, right = kChoiceBoxRight;
+  const int16_t choice_box[8] = {left, top, right, top, right, bottom, left, bottom};  // rectz
+  fill_shape(WHITE, 4, choice_box);
+  setcolor(BLACK);
+  outtextxy(kLayout.choice_x, screen.text_y(), yes ? "Yes" : "No ");
+  screen.rec.flag_adj[screen.row] = yes ? 'Y' : 'N';
+}
+
+// The previews take their colours from the record at the moment of the
+// call, the Yes/No flags by pointer.
+void key_preview(Screen& screen, char flag_display, int option_row) {
+  adjust_rec& rec = screen.rec;
+  adjblink(flag_display, static_cast<char>('0' + option_row), &rec.flag_adj[option_row],
+           screen.text_y(), rec.clr[1], rec.clr[11], rec.clr[12], rec.clr[18]);
+}
+
+void hands_preview(Screen& screen, char flag_display, int text_y, const char* ptr_yes_no) {
+  adjust_rec& rec = screen.rec;
+  adjhanda(flag_display, text_y, rec.clr[17], rec.clr[18], rec.clr[3], rec.clr[4], rec.clr[12],
+           &rec.flag_adj[kCharacterRow], &rec.flag_adj[kFingersRow], ptr_yes_no);
+}
+
+void clock_preview(Screen& screen, char flag_display) {
+  adjust_rec& rec = screen.rec;
+  adjclock(flag_display, screen.text_y(), rec.clr[14], rec.clr[15], rec.clr[16], rec.clr[18],
+           &rec.flag_adj[kClockRow]);
+}
+
+// After every key: erase what the row left showed, then draw the current
+// row's preview, in this order. The row left keeps its value until the next
+// move, so a key that does not move the bar repeats the erase and redraws
+// the preview with the current values.
+void run_preview_rules(Screen& screen) {
+  const int row = screen.row, left = screen.left_row;
+  const char* character_flag = &screen.rec.flag_adj[kCharacterRow];
+  if (left == kKeystrokeRow) key_preview(screen, '2', kKeystrokeRow);
+  if (left == kBlinkingRow || left == kColouredKeysRow || row == kBlinkingRow)
+    key_preview(screen, '2', kBlinkingRow);
+  if (left == kCharacterRow || left == kFingersRow || row == kClockRow)
+    hands_preview(screen, '2', screen.text_y(), character_flag);
+  if (left == kClockRow || row == kFingersRow) clock_preview(screen, '2');
+  if (row == kKeystrokeRow) key_preview(screen, '1', kKeystrokeRow);
+  if (row == kBlinkingRow) key_preview(screen, '1', kBlinkingRow);
+  if (row == kCharacterRow) hands_preview(screen, '1', screen.text_y(), character_flag);
+  // The fingers row shows the same hands as the row above, at the same place.
+  if (row == kFingersRow)
+    hands_preview(screen, '1', screen.text_y() - kRowPitch, &screen.rec.flag_adj[kFingersRow]);
+  if (row == kClockRow) clock_preview(screen, '1');
 }
 
 }  // namespace
 
 int adjust_main(int argc, char** argv) {
-  int16_t rect[10], rect1[10], rectn[10];
-  set_box(rect, 0, 0, 639, 349);
-  set_box(rect1, 120, 70, 520, 218);
-  set_box(rectn, 121, 94, 519, 102);
-  int16_t rectr1[6] = {101, 94, 112, 98, 101, 102};
-
   int driver = VGA;
   int mode = VGAMED;
   registerbgidriver(&egavga_driver);
@@ -92,124 +209,29 @@ int adjust_main(int argc, char** argv) {
 
   const command_line cmd = read_adjust_args(argc, argv);
 
-  // The frame, strips and corner squares follow from the menu box.
-  const menu_box_parts box = derive_menu_box(rect1);
-  const int left = rect1[0];
-  int16_t rectz[8] = {int16_t(left + 242), 0, int16_t(left + 266), 0,
-                      int16_t(left + 266), 0, int16_t(left + 242), 0};
+  int16_t whole_screen[10];  // rect
+  set_box(whole_screen, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  fill_shape(kScreenColour, 5, whole_screen);
 
-  fill_shape(kScreenColour, 5, rect);
+  Screen screen;
+  if (!load_record(kParamFile, &screen.rec)) return stop_without_param_file();
 
-  adjust_rec rec;
-  if (!load_record(kParamFile, &rec)) {
-    return stop_without_param_file();
-  }
-
-  // The menu frame, composed on the hidden page.
-  setactivepage(1);
-  fill_shape(7, 5, box.rectm);
-  fill_shape(kBoxColour, 5, rect1);
-  fill_shape(kStripColour, 5, box.rectu);
-  fill_shape(kStripColour, 5, box.rectd);
-  setcolor(0);
-  line(120, 80, 520, 80);
-  line(120, 208, 520, 208);
-  outtextxy(128, 72, "Options");
-  outtextxy(338, 72, "Your choice   Default");
-  outtextxy(128, 210, "Enter [ / ] to change selected item");
-  // A red Y and N into the blanks of "[ / ]": the hint reads [Y/N].
-  setcolor(kBoxColour);
-  outtextxy(128, 210, "       Y N");
-  fill_shape(0, 5, box.rectv);
-  fill_shape(0, 5, box.rectb);
-  setcolor(15);
-  outtextxy(512, 71, kArrowDown);
-  outtextxy(512, 210, kArrowUp);
-  setcolor(0);
-  drawpoly(5, rect1);
-  drawpoly(5, box.rectm);
-  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-  for (int r = 0; r < kRows; ++r) {
-    if (r == 1) fill_shape(kBarColour, 5, rectn);
-    draw_row(r, text_y(r), rec.flag_adj[r], r == 1 ? 0 : kStripColour);
-  }
-
-  std::vector<uint8_t> buf(imagesize(113, 66, 527, 222));
-  std::vector<uint8_t> buf1(imagesize(113, 66, 527, 74));
-  std::vector<uint8_t> buf2(imagesize(113, 66, 527, 74));
-  getimage(113, 66, 527, 222, buf.data());
-
-  setactivepage(0);
-  setcolor(0);
-  settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
-  outtextxy(208, 45, "Settings Menu");
-  menua('1', 0);
-  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-  putimage(113, 66, buf.data(), COPY_PUT);
-  fill_shape(kBoxColour, 3, rectr1);
-
-  // The previews take their colours from the record at the moment of the
-  // call; the Yes/No flags by pointer.
-  auto key_preview = [&rec](char flag_display, char option, int lin) {
-    adjblink(flag_display, option, &rec.flag_adj[option - '0'], lin, rec.clr[1], rec.clr[11],
-             rec.clr[12], rec.clr[18]);
-  };
-  auto hands_preview = [&rec](char flag_display, int lin, const char* ptr_yes_no) {
-    adjhanda(flag_display, lin, rec.clr[17], rec.clr[18], rec.clr[3], rec.clr[4], rec.clr[12],
-             &rec.flag_adj[5], &rec.flag_adj[6], ptr_yes_no);
-  };
-  auto clock_preview = [&rec](char flag_display, int lin) {
-    adjclock(flag_display, lin, rec.clr[14], rec.clr[15], rec.clr[16], rec.clr[18],
-             &rec.flag_adj[7]);
-  };
-
-  int i = 1;   // current row
-  int j = 95;  // its text y
-  int l = 0;   // row left at the last move; 0 before the first move
-  key_preview('1', '1', j);
-
-  bool notice_shown = false;
-  // One key code: the typed byte, or the scan code after a zero byte.
-  // Whatever the key, a save-failure notice goes away.
-  auto read_key = [&notice_shown]() {
-    int code = getch();
-    if (code == 0) code = getch();
-    if (notice_shown && code != KEY_QUIT) {
-      clear_notice();
-      settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-      notice_shown = false;
-    }
-    return code;
-  };
-  // Ends the run without a hand-over: the window was closed or the key
-  // script is used up. The buffers go with the vectors.
-  auto quit = []() {
-    closegraph();
-    return 0;
-  };
+  screen.selector =
+      make_selector(kLayout, row_text_y(kLayout, kFirstRow), kComposePage, kShownPage);
+  build_screen(screen);
+  key_preview(screen, '1', kKeystrokeRow);
 
   for (;;) {
-    int code = read_key();
-    if (code == KEY_QUIT) return quit();
-    while (code == SCAN_F1) {
-      menua('0', 0);
-      help2();
-      settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-      code = read_key();
-      if (code == KEY_QUIT) return quit();
-    }
-    const unsigned char key = static_cast<unsigned char>(code);
+    const int key = read_key(screen.keys);
+    if (key == KEY_QUIT) break;
 
     if (key >= SCAN_F2 && key <= SCAN_F6) {
-      const int k = key - SCAN_F1;
-      menua('0', k);
-      if (k == 1) {
-        if (save_or_notify("adjust", rec)) notice_shown = true;
+      menua('0', key - SCAN_F1);
+      if (key == SCAN_F2) {
+        if (save_or_notify("adjust", screen.rec)) screen.keys.notice_shown = true;
       } else {
         closegraph();
-        std::vector<uint8_t>().swap(buf);
-        std::vector<uint8_t>().swap(buf1);
-        std::vector<uint8_t>().swap(buf2);
+        release_selector(screen.selector);
         // Returns only when the next program could not be started; the
         // reason is already on standard error.
         start_handover("adjust", adjust_handover(cmd, key));
@@ -217,67 +239,15 @@ int adjust_main(int argc, char** argv) {
       }
     }
 
-    if (key == 'Y' || key == 'y' || key == 'N' || key == 'n') {
-      const bool yes = key == 'Y' || key == 'y';
-      rectz[1] = rectz[3] = rectn[1];
-      rectz[5] = rectz[7] = rectn[5];
-      fill_shape(kBarColour, 4, rectz);
-      setcolor(0);
-      outtextxy(kChoiceX, j, yes ? "Yes" : "No ");
-      rec.flag_adj[i] = yes ? 'Y' : 'N';
-    }
+    if (key == 'Y' || key == 'y') set_option(screen, true);
+    if (key == 'N' || key == 'n') set_option(screen, false);
+    if (key == SCAN_DOWN) move_selection(screen, +1);
+    if (key == SCAN_UP) move_selection(screen, -1);
 
-    // Rows 0, 4 and 8 are headers: the bar jumps over them.
-    int step = 0;
-    if (key == SCAN_DOWN && i < 11) {
-      l = i;
-      step = (i == 3 || i == 7) ? 20 : 10;
-      i += step / 10;
-    }
-    if (key == SCAN_UP && i > 1) {
-      l = i;
-      step = (i == 5 || i == 9) ? -20 : -10;
-      i += step / 10;
-    }
-
-    if (step != 0) {
-      // Both rows are composed on page 1 and copied to page 0 as strips.
-      setactivepage(1);
-      fill_shape(kBoxColour, 5, rectn);
-      draw_row(l, j, rec.flag_adj[l], kStripColour);
-      const int y1 = rectn[1];
-      getimage(kStripLeft, y1, kStripRight, y1 + 8, buf1.data());
-      move_poly_y(rectn, 5, step);
-      move_poly_y(rectr1, 3, step);
-      j += step;
-      const int y3 = -step;
-      fill_shape(kBarColour, 5, rectn);
-      draw_row(i, j, rec.flag_adj[i], 0);
-      const int y2 = rectn[1];
-      getimage(kStripLeft, y2, kStripRight, y2 + 8, buf2.data());
-      setactivepage(0);
-      putimage(kStripLeft, y1, buf1.data(), COPY_PUT);
-      putimage(kStripLeft, y2, buf2.data(), COPY_PUT);
-      // The pointer moves with the bar; its old place is painted over.
-      fill_shape(kBoxColour, 3, rectr1);
-      int16_t rectr2[6];
-      for (int k = 0; k < 6; ++k) rectr2[k] = rectr1[k];
-      move_poly_y(rectr2, 3, y3);
-      fill_shape(kScreenColour, 3, rectr2);
-    }
-
-    // Erase what the row left showed, then draw the current row's preview.
-    // `l` keeps its value, so a key that does not move the bar repeats the
-    // erase and redraws the preview with the current values.
-    if (l == 1) key_preview('2', '1', j);
-    if (l == 2 || l == 3 || i == 2) key_preview('2', '2', j);
-    if (l == 5 || l == 6 || i == 7) hands_preview('2', j, &rec.flag_adj[5]);
-    if (l == 7 || i == 6) clock_preview('2', j);
-    if (i == 1) key_preview('1', '1', j);
-    if (i == 2) key_preview('1', '2', j);
-    if (i == 5) hands_preview('1', j, &rec.flag_adj[5]);
-    // Row 6 shows the same hands as row 5, at the same place.
-    if (i == 6) hands_preview('1', j - 10, &rec.flag_adj[6]);
-    if (i == 7) clock_preview('1', j);
+    run_preview_rules(screen);
   }
+
+  // The window was closed or the key script is used up: no hand-over.
+  closegraph();
+  return 0;
 }

@@ -1,21 +1,22 @@
-// The colour program: the "Paintbrush Menu" screen and its key loop.
+// The colour program ("Paintbrush Menu"): its screen and its key loop.
 //
-// Start-up fills the shown page 0 cyan, loads adjust.par into rec, builds the
-// whole screen on page 1 and switches the display to it once. From then on
-// page 1 is shown and active; page 0 is a scratch page where a selector move
-// composes the two row strips before copying them over. Each key byte is a
-// function key (59..63), a colour code, or an up/down move; a code stores its
-// colour in rec.clr[row] and redraws the row's swatch and preview, and only
-// F2 writes rec back. F3..F5 hand over to the next program.
+// Start-up fills the shown page 0 cyan, loads adjust.par into the record,
+// builds the whole screen on page 1 and switches the display to it once.
+// From then on page 1 is shown and active; page 0 is a scratch page where a
+// selector move composes the two row strips before copying them over. Each
+// key is read as one code: a function key (59..63), a colour code, or an
+// up/down move. A code stores its colour in clr[row] and redraws the row's
+// swatch and preview, and only F2 writes the record back. F3..F5 hand over
+// to the next program.
 #include "huepad/huepad.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "kit/clock.h"
 #include "kit/handover.h"
 #include "kit/hands.h"
 #include "kit/help.h"
+#include "kit/menu.h"
 #include "kit/menubar.h"
 #include "kit/notice.h"
 #include "kit/record.h"
@@ -25,254 +26,232 @@
 
 namespace {
 
+// The menu's rows; row r shows and edits clr[r].
 constexpr int kRowCount = 19;
-constexpr int kFirstRow = 1;
-constexpr int kLastRow = 18;
-constexpr int kClockHeading = 13;
-
-const char menu[kRowCount][30] = {
-    "KEYBOARD:                  ", "   Left hand/Little finger ", "   Left hand/Ring finger   ",
-    "   Left hand/Middle finger ", "   left hand/Index finger  ", "   Right hand/Index finger ",
-    "   Right hand/Middle finger", "   Right hand/Ring finger  ", "   Right hand/Little finger",
-    "   Additional Keys         ", "   Space Bar               ", "   Key Sides               ",
-    "   Key Symbol              ", "CLOCK:                     ", "   Sand                    ",
-    "   Glass                   ", "   Base and Top            ", "Hands                      ",
-    "Background                 ",
+constexpr MenuRow kRows[kRowCount] = {
+    // text, header, bullet
+    {"KEYBOARD:                  ", true, false},   // 0
+    {"   Left hand/Little finger ", false, true},   // 1
+    {"   Left hand/Ring finger   ", false, true},   // 2
+    {"   Left hand/Middle finger ", false, true},   // 3
+    {"   left hand/Index finger  ", false, true},   // 4
+    {"   Right hand/Index finger ", false, true},   // 5
+    {"   Right hand/Middle finger", false, true},   // 6
+    {"   Right hand/Ring finger  ", false, true},   // 7
+    {"   Right hand/Little finger", false, true},   // 8
+    {"   Additional Keys         ", false, true},   // 9
+    {"   Space Bar               ", false, true},   // 10
+    {"   Key Sides               ", false, true},   // 11
+    {"   Key Symbol              ", false, true},   // 12
+    {"CLOCK:                     ", true, false},   // 13
+    {"   Sand                    ", false, true},   // 14
+    {"   Glass                   ", false, true},   // 15
+    {"   Base and Top            ", false, true},   // 16
+    {"Hands                      ", false, false},  // 17
+    {"Background                 ", false, false},  // 18
 };
 
-// Default colour of each row, shown in the "Default" column only.
-const int16_t deflt[kRowCount] = {0, 5, 2, 9, 12, 11, 9, 2, 5, 7, 7, 14, 0, 0, 14, 12, 6, 6, 3};
+// The rows the previews speak of.
+constexpr int kLeftLittleRow = 1;
+constexpr int kLeftIndexRow = 4;
+constexpr int kRightIndexRow = 5;
+constexpr int kRightLittleRow = 8;
+constexpr int kSpaceBarRow = 10;
+constexpr int kKeySymbolRow = 12;
+constexpr int kSandRow = 14;
+constexpr int kBaseRow = 16;
+constexpr int kHandsRow = 17;
 
-// Palette: code character and colour of each position, and the inverse
-// tables giving the code of each colour in upper and lower case.
-const char codc[] = "0123456789ABCDEF";
-const int16_t lin[16] = {15, 14, 13, 12, 11, 10, 9, 7, 0, 6, 5, 4, 3, 2, 1, 8};
-const char cod1[] = "8EDCBA97F6543210";
-const char cod2[] = "8edcba97f6543210";
+// Where the screen's parts stand: the box (rect1), row 0's text y, and the
+// columns inside the box; a row's two swatches are 16 x 7 pixels from the
+// choice and default x at its text y.
+constexpr MenuLayout kLayout = {120, 40, 520, 258, 55, 330, 370, 468};
+constexpr int kSwatchWidth = 16, kSwatchHeight = 7;
+constexpr int kTitleX = 192, kTitleY = 10;
 
-int row_y(int row) {
-  return 55 + 10 * row;
-}
+// The palette box (rectc) and its sixteen cells (rectclr): two lines of
+// eight cells 22 x 10 pixels, 44 pixels apart, each with its code 10 pixels
+// to its left.
+constexpr int kPaletteLeft = 138, kPaletteTop = 270, kPaletteRight = 502, kPaletteBottom = 320;
+constexpr int kPaletteHeadingX = 256, kPaletteHeadingY = 273;
+constexpr int kCellLeft = 156, kCellPitch = 44, kCellWidth = 22, kCellHeight = 10;
+constexpr int kCellTops[2] = {285, 305};
+constexpr int kCellsPerLine = 8;
 
-// Fills a shape in one colour, outline included.
+constexpr int kFirstRow = 1;
+constexpr int kComposePage = 0;  // scratch: the moved rows are drawn here
+constexpr int kShownPage = 1;
+
+constexpr char kBullet[] = "\x07";
+
+// The palette: the code and colour of each position (codc, lin), and the
+// code of each colour number in upper and lower case (cod1, cod2).
+constexpr char kPaletteCodes[] = "0123456789ABCDEF";
+constexpr int16_t kPaletteColours[16] = {
+    WHITE, YELLOW, LIGHTMAGENTA, LIGHTRED, LIGHTCYAN, LIGHTGREEN, LIGHTBLUE, LIGHTGRAY,
+    BLACK, BROWN,  MAGENTA,      RED,      CYAN,      GREEN,      BLUE,      DARKGRAY,
+};
+constexpr char kUpperCodeOfColour[] = "8EDCBA97F6543210";
+constexpr char kLowerCodeOfColour[] = "8edcba97f6543210";
 
 // Colour number of a code character, or -1. A zero byte is no code.
 int code_colour(int key) {
   if (key <= 0 || key > 255) return -1;
-  for (int k = 0; k < 16; ++k)
-    if (cod1[k] == key) return k;
-  for (int k = 0; k < 16; ++k)
-    if (cod2[k] == key) return k;
+  for (int colour = 0; colour < 16; ++colour)
+    if (kUpperCodeOfColour[colour] == key) return colour;
+  for (int colour = 0; colour < 16; ++colour)
+    if (kLowerCodeOfColour[colour] == key) return colour;
   return -1;
 }
 
-// The headings and the "Hands" and "Background" rows have no bullet.
-bool has_bullet(int row) {
-  return row != 0 && row != kClockHeading && row < 17;
+const adjust_rec& defaults() {
+  static const adjust_rec record = default_record();
+  return record;
 }
 
-// One row's bullet, text and its two swatches. The selected row has black text
-// and swatch outlines, the others yellow text and white outlines.
+// One row's bullet, text and its two swatches, on the active page. The
+// selected row has black text and swatch outlines, the others yellow text
+// and white outlines.
 void draw_row(int row, int y, bool selected, const adjust_rec& rec) {
-  setcolor(selected ? 0 : 14);
-  if (has_bullet(row)) outtextxy(142, y, "\x07");
-  outtextxy(128, y, menu[row]);
-  if (row == 0 || row == kClockHeading) return;
-  int16_t clr1[10], clr2[10];
-  set_box(clr1, 370, y, 386, y + 7);
-  set_box(clr2, 468, y, 484, y + 7);
-  fill_shape(rec.clr[row], 5, clr1);
-  fill_shape(deflt[row], 5, clr2);
-  setcolor(selected ? 0 : 15);
-  drawpoly(5, clr1);
-  drawpoly(5, clr2);
+  const MenuRow& item = kRows[row];
+  setcolor(selected ? BLACK : YELLOW);
+  if (item.bullet) outtextxy(row_bullet_x(kLayout), y, kBullet);
+  outtextxy(row_text_x(kLayout), y, item.text);
+  if (item.header) return;
+  int16_t choice[10], fallback[10];  // clr1, clr2
+  set_box(choice, kLayout.choice_x, y, kLayout.choice_x + kSwatchWidth, y + kSwatchHeight);
+  set_box(fallback, kLayout.default_x, y, kLayout.default_x + kSwatchWidth, y + kSwatchHeight);
+  fill_shape(rec.clr[row], 5, choice);
+  fill_shape(defaults().clr[row], 5, fallback);
+  setcolor(selected ? BLACK : WHITE);
+  drawpoly(5, choice);
+  drawpoly(5, fallback);
 }
 
 // Preview of a row with the record's current colours; "Background" has none.
 void draw_preview(int row, int y, const adjust_rec& rec) {
-  const int16_t* c = rec.clr;
-  if (row >= 1 && row <= 4)
-    adjkey('1', 'L', row, y, c[row], c[11], c[12], c[18]);
-  else if (row >= 5 && row <= 8)
-    adjkey('1', 'R', row, y, c[row], c[11], c[12], c[18]);
-  else if (row == 9 || row == 10)
-    adjkey('1', 'L', row, y, c[row], c[11], c[12], c[18]);
-  else if (row == 11 || row == 12)
-    adjkey('1', 'L', row, y, c[1], c[11], c[12], c[18]);
-  else if (row >= 14 && row <= 16)
-    adjclock('1', y, c[14], c[15], c[16], c[18], "Y");
-  else if (row == 17)
-    adjhand('1', y, c[17], c[18]);
+  const int16_t* clr = rec.clr;
+  if (row >= kLeftLittleRow && row <= kLeftIndexRow)
+    adjkey('1', 'L', row, y, clr[row], clr[11], clr[12], clr[18]);
+  else if (row >= kRightIndexRow && row <= kRightLittleRow)
+    adjkey('1', 'R', row, y, clr[row], clr[11], clr[12], clr[18]);
+  else if (row <= kSpaceBarRow)
+    adjkey('1', 'L', row, y, clr[row], clr[11], clr[12], clr[18]);
+  // Key sides and key symbol show a key in the left little finger's colour.
+  else if (row <= kKeySymbolRow)
+    adjkey('1', 'L', row, y, clr[kLeftLittleRow], clr[11], clr[12], clr[18]);
+  else if (row >= kSandRow && row <= kBaseRow)
+    adjclock('1', y, clr[14], clr[15], clr[16], clr[18], "Y");
+  else if (row == kHandsRow)
+    adjhand('1', y, clr[17], clr[18]);
 }
 
 // Erases the box the row's preview routine drew last.
 void erase_preview(int row, int y, const adjust_rec& rec) {
-  const int16_t* c = rec.clr;
-  if (row >= 1 && row <= 12)
-    adjkey('2', ' ', 1, y, c[1], c[11], c[12], c[18]);
-  else if (row >= 14 && row <= 16)
-    adjclock('2', y, c[14], c[15], c[16], c[18], "Y");
-  else if (row == 17)
-    adjhand('2', y, c[17], c[18]);
+  const int16_t* clr = rec.clr;
+  if (row >= kLeftLittleRow && row <= kKeySymbolRow)
+    adjkey('2', ' ', 1, y, clr[1], clr[11], clr[12], clr[18]);
+  else if (row >= kSandRow && row <= kBaseRow)
+    adjclock('2', y, clr[14], clr[15], clr[16], clr[18], "Y");
+  else if (row == kHandsRow)
+    adjhand('2', y, clr[17], clr[18]);
 }
 
 // Everything the key loop works on, kept for the whole run.
-struct screen {
+struct Screen {
   adjust_rec rec;
-  int16_t rectn[10];  // selector bar, at the selected row
-  int16_t rectr1[6];  // red pointer triangle, at the selected row
-  int row = kFirstRow;
-  int y = 0;  // selected row's text y
-  void* buf1 = nullptr;
-  void* buf2 = nullptr;
+  Selector selector;
+  int row = kFirstRow;  // the selected row
+  KeyReader keys = {menuc, help3, false};
+
+  int text_y() const { return selected_text_y(selector); }
 };
 
-void build_screen(screen& s) {
-  int16_t rect[10], rect1[10];
-  set_box(rect, 0, 0, 639, 349);
-  set_box(rect1, 120, 40, 520, 258);
-  const menu_box_parts box = derive_menu_box(rect1);
+// Top-left corner of palette position p.
+int cell_left(int position) {
+  return kCellLeft + kCellPitch * (position % kCellsPerLine);
+}
+int cell_top(int position) {
+  return kCellTops[position / kCellsPerLine];
+}
 
-  fill_shape(3, 5, rect);
-  setcolor(0);
+void draw_palette() {
+  int16_t palette_box[10];  // rectc
+  set_box(palette_box, kPaletteLeft, kPaletteTop, kPaletteRight, kPaletteBottom);
+  fill_shape(LIGHTGRAY, 5, palette_box);
+  setcolor(BLUE);
+  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+  drawpoly(5, palette_box);
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+  setcolor(BLACK);
+  outtextxy(kPaletteHeadingX, kPaletteHeadingY, "Colors and Codes");
+  char code[2] = {' ', '\0'};  // chr
+  for (int position = 0; position < 16; ++position) {
+    const int left = cell_left(position), top = cell_top(position);
+    code[0] = kPaletteCodes[position];
+    setcolor(BLACK);
+    outtextxy(left - 10, top + 1, code);
+    int16_t cell[10];  // rectclr
+    set_box(cell, left, top, left + kCellWidth, top + kCellHeight);
+    fill_shape(kPaletteColours[position], 5, cell);
+    setcolor(BLACK);
+    drawpoly(5, cell);
+  }
+}
+
+// The whole screen, on the active page.
+void build_screen(Screen& screen) {
+  int16_t whole_screen[10];  // rect
+  set_box(whole_screen, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  fill_shape(kScreenColour, 5, whole_screen);
+  setcolor(BLACK);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
-  outtextxy(192, 10, "Paintbrush Menu");
+  outtextxy(kTitleX, kTitleY, "Paintbrush Menu");
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-  fill_shape(7, 5, box.rectm);
-  fill_shape(4, 5, rect1);
-  fill_shape(4, 3, s.rectr1);
-  fill_shape(14, 5, box.rectu);
-  fill_shape(14, 5, box.rectd);
-  setcolor(0);
-  line(120, 50, 520, 50);
-  line(120, 248, 520, 248);
-  outtextxy(128, 42, "Area and Color");
-  outtextxy(330, 42, "Your choice   Default");
-  outtextxy(128, 250, "Enter Code to change a color of selected area");
-  fill_shape(0, 5, box.rectv);
-  fill_shape(0, 5, box.rectb);
-  setcolor(15);
-  outtextxy(512, 41, "\x1F");
-  outtextxy(512, 250, "\x1E");
-  setcolor(0);
-  drawpoly(5, rect1);
-  drawpoly(5, box.rectm);
-
-  const unsigned row_bytes = imagesize(113, 36, 527, 46);
-  s.buf1 = std::malloc(row_bytes);
-  s.buf2 = std::malloc(row_bytes);
+  draw_menu_frame(kLayout, "Area and Color", "Enter Code to change a color of selected area");
+  fill_shape(RED, 3, screen.selector.pointer);
 
   for (int row = 0; row < kRowCount; ++row) {
-    const int y = row_y(row);
+    const int y = row_text_y(kLayout, row);
     if (row == kFirstRow) {
-      fill_shape(15, 5, s.rectn);
-      draw_preview(row, y, s.rec);
+      fill_shape(WHITE, 5, screen.selector.bar);
+      draw_preview(row, y, screen.rec);
     }
-    draw_row(row, y, row == kFirstRow, s.rec);
+    draw_row(row, y, row == kFirstRow, screen.rec);
   }
-
-  int16_t rectc[10], rectclr[10];
-  set_box(rectc, 138, 270, 502, 320);
-  fill_shape(7, 5, rectc);
-  setcolor(1);
-  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
-  drawpoly(5, rectc);
-  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-  setcolor(0);
-  outtextxy(256, 273, "Colors and Codes");
-  char chr[2] = {' ', '\0'};
-  set_box(rectclr, 156, 285, 178, 295);
-  for (int p = 0; p < 16; ++p) {
-    chr[0] = codc[p];
-    setcolor(0);
-    outtextxy(rectclr[0] - 10, rectclr[1] + 1, chr);
-    fill_shape(lin[p], 5, rectclr);
-    setcolor(0);
-    drawpoly(5, rectclr);
-    if (p == 7)
-      set_box(rectclr, 156, 305, 178, 315);
-    else
-      for (int i = 0; i < 10; i += 2) rectclr[i] = static_cast<int16_t>(rectclr[i] + 44);
-  }
+  draw_palette();
 }
 
-// Moves the selector bar by step pixels (negative: up) onto row `to`. Both
-// row strips are composed on page 0 and copied to the shown page whole.
-void move_selection(screen& s, int to, int step) {
-  const int from = s.row;
-  const int y_old = s.y;
-  const int y_new = y_old + step;
-
-  setactivepage(0);
-  fill_shape(4, 5, s.rectn);
-  draw_row(from, y_old, false, s.rec);
-  getimage(121, y_old - 1, 519, y_old + 7, s.buf1);
-
-  move_poly_y(s.rectn, 5, step);
-  move_poly_y(s.rectr1, 3, step);
-  s.row = to;
-  s.y = y_new;
-  fill_shape(15, 5, s.rectn);
-  draw_row(to, y_new, true, s.rec);
-  getimage(121, y_new - 1, 519, y_new + 7, s.buf2);
-
-  setactivepage(1);
-  erase_preview(from, y_new, s.rec);
-  putimage(121, y_old - 1, s.buf1, COPY_PUT);
-  putimage(121, y_new - 1, s.buf2, COPY_PUT);
-  int16_t rectr2[6];
-  for (int i = 0; i < 6; ++i) rectr2[i] = s.rectr1[i];
-  move_poly_y(rectr2, 3, -step);
-  fill_shape(3, 3, rectr2);
-  fill_shape(4, 3, s.rectr1);
-  draw_preview(to, y_new, s.rec);
+// Moves the selection to the next area row in `direction` (+1 down, -1 up),
+// over the headings; nothing at either end. The row left loses its preview,
+// the row reached gets its own.
+void move_selection(Screen& screen, int direction) {
+  const int from = screen.row;
+  const int to = next_selectable_row(kRows, kRowCount, from, direction);
+  if (to == from) return;
+  screen.row = to;
+  const adjust_rec& rec = screen.rec;
+  move_selector(screen.selector, from, to, (to - from) * kRowPitch,
+                [&rec](int row, int y, bool selected) { draw_row(row, y, selected, rec); });
+  erase_preview(from, screen.text_y(), rec);
+  draw_preview(to, screen.text_y(), rec);
 }
 
-// Gives the selected row colour k: its swatch, the record and the preview.
-void set_colour(screen& s, int k) {
-  int16_t clr1[10];
-  set_box(clr1, 370, s.y, 386, s.y + 7);
-  fill_shape(k, 5, clr1);
-  setcolor(0);
-  drawpoly(5, clr1);
-  s.rec.clr[s.row] = static_cast<int16_t>(k);
-  draw_preview(s.row, s.y, s.rec);
-}
-
-// Reads one key byte (the scan code after a zero byte) or KEY_QUIT. F1 is
-// served here: its press effect and the help window, then the next key.
-int read_key(bool* notice_shown) {
-  for (;;) {
-    int key = getch();
-    if (key == KEY_QUIT) return KEY_QUIT;
-    if (*notice_shown) {
-      clear_notice();
-      *notice_shown = false;
-    }
-    if (key != 0) return key;
-    key = getch();
-    if (key != SCAN_F1) return key;
-    menuc('0', 0);
-    help3();
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-  }
-}
-
-void release(screen& s) {
-  std::free(s.buf1);
-  std::free(s.buf2);
-  s.buf1 = s.buf2 = nullptr;
-  closegraph();
+// Gives the selected row a colour: its swatch, the record and the preview.
+void set_colour(Screen& screen, int colour) {
+  const int y = screen.text_y();
+  int16_t choice[10];  // clr1
+  set_box(choice, kLayout.choice_x, y, kLayout.choice_x + kSwatchWidth, y + kSwatchHeight);
+  fill_shape(colour, 5, choice);
+  setcolor(BLACK);
+  drawpoly(5, choice);
+  screen.rec.clr[screen.row] = static_cast<int16_t>(colour);
+  draw_preview(screen.row, screen.text_y(), screen.rec);
 }
 
 }  // namespace
 
 int huepad_main(int argc, char** argv) {
-  screen s;
-  set_box(s.rectn, 121, 64, 519, 72);
-  const int16_t pointer[6] = {101, 64, 112, 68, 101, 72};
-  for (int i = 0; i < 6; ++i) s.rectr1[i] = pointer[i];
-
   int driver = VGA, mode = VGAMED;
   registerbgidriver(&egavga_driver);
   registerbgifont(&triplex_font);
@@ -280,53 +259,51 @@ int huepad_main(int argc, char** argv) {
 
   const command_line cmd = read_huepad_args(argc, argv);
 
-  int16_t rect[10];
-  set_box(rect, 0, 0, 639, 349);
-  fill_shape(3, 5, rect);
+  int16_t whole_screen[10];  // rect
+  set_box(whole_screen, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  fill_shape(kScreenColour, 5, whole_screen);
 
-  if (!load_record(kParamFile, &s.rec)) {
-    return stop_without_param_file();
-  }
+  Screen screen;
+  if (!load_record(kParamFile, &screen.rec)) return stop_without_param_file();
 
-  setactivepage(1);
-  s.y = row_y(kFirstRow);
-  build_screen(s);
-  setvisualpage(1);
+  screen.selector =
+      make_selector(kLayout, row_text_y(kLayout, kFirstRow), kComposePage, kShownPage);
+  setactivepage(kShownPage);
+  build_screen(screen);
+  setvisualpage(kShownPage);
   setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
   menuc('1', 0);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 
-  bool notice_shown = false;
   for (;;) {
-    const int key = read_key(&notice_shown);
+    const int key = read_key(screen.keys);
     if (key == KEY_QUIT) break;
 
     if (key >= SCAN_F1 && key <= SCAN_F5) {
       menuc('0', key - SCAN_F1);
       if (key == SCAN_F1) continue;  // a typed ';': the press effect only
       if (key == SCAN_F2) {
-        if (save_or_notify("huepad", s.rec)) notice_shown = true;
+        if (save_or_notify("huepad", screen.rec)) screen.keys.notice_shown = true;
         continue;
       }
-      release(s);
+      release_selector(screen.selector);
+      closegraph();
+      // Returns only when the next program could not be started; the
+      // reason is already on standard error.
       start_handover("huepad", huepad_handover(cmd, key));
       return 1;
     }
 
-    if (const int k = code_colour(key); k >= 0) {
-      set_colour(s, k);
+    if (const int colour = code_colour(key); colour >= 0) {
+      set_colour(screen, colour);
       continue;
     }
 
-    if (key == SCAN_DOWN && s.row < kLastRow) {
-      const int step = s.row == kClockHeading - 1 ? 20 : 10;
-      move_selection(s, s.row + step / 10, step);
-    } else if (key == SCAN_UP && s.row > kFirstRow) {
-      const int step = s.row == kClockHeading + 1 ? 20 : 10;
-      move_selection(s, s.row - step / 10, -step);
-    }
+    if (key == SCAN_DOWN) move_selection(screen, +1);
+    if (key == SCAN_UP) move_selection(screen, -1);
   }
 
-  release(s);
+  // The window was closed or the key script is used up: no hand-over.
+  closegraph();
   return 0;
 }

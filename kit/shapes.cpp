@@ -3,10 +3,6 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
-namespace {
-constexpr int kScreenColour = 3;
-}
-
 void fill_shape(int colour, int point_count, const int16_t* points) {
   setcolor(colour);
   setfillstyle(SOLID_FILL, colour);
@@ -23,17 +19,6 @@ void set_box(int16_t* points, int left, int top, int right, int bottom) {
 void move_poly_y(int16_t* points, int point_count, int dy) {
   for (int i = 0; i < point_count; ++i)
     points[2 * i + 1] = static_cast<int16_t>(points[2 * i + 1] + dy);
-}
-
-menu_box_parts derive_menu_box(const int16_t* rect1) {
-  const int left = rect1[0], top = rect1[1], right = rect1[4], bottom = rect1[5];
-  menu_box_parts parts;
-  set_box(parts.rectm, left - 7, top - 4, right + 7, bottom + 4);
-  set_box(parts.rectu, left, top, right, top + 10);
-  set_box(parts.rectd, left, bottom - 10, right, bottom);
-  set_box(parts.rectv, right - 11, top, right, top + 10);
-  set_box(parts.rectb, right - 11, bottom - 10, right, bottom);
-  return parts;
 }
 
 // The thick outline reaches one pixel past the panel; the second fill

@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+#include "platform/graphics.h"
+
+// The screen background of both programs; an erased preview takes it too.
+constexpr int kScreenColour = CYAN;
+
 // Fills a shape in one colour: drawing and fill colour alike, so its
 // outline has the fill colour too.
 void fill_shape(int colour, int point_count, const int16_t* points);
@@ -13,14 +18,6 @@ void set_box(int16_t* points, int left, int top, int right, int bottom);
 
 // Moves every y of a polygon by dy.
 void move_poly_y(int16_t* points, int point_count, int dy);
-
-// The parts both menus derive from their box rect1: the light-grey frame
-// around it (7 wider left and right, 4 up and down), the yellow strips of
-// its top and bottom 10 pixels, and the black squares at their right ends.
-struct menu_box_parts {
-  int16_t rectm[10], rectu[10], rectd[10], rectv[10], rectb[10];
-};
-menu_box_parts derive_menu_box(const int16_t* rect1);
 
 // Paints a 5-point preview panel and its 3-pixel frame over in the screen
 // colour (3), leaving thin lines selected.
