@@ -23,6 +23,7 @@
 #include "kit/notice.h"
 #include "kit/record.h"
 #include "kit/shapes.h"
+#include "kit/startup.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
@@ -201,17 +202,11 @@ void run_preview_rules(Screen& screen) {
 }  // namespace
 
 int adjust_main(int argc, char** argv) {
-  int driver = VGA;
-  int mode = VGAMED;
-  registerbgidriver(&egavga_driver);
-  registerbgifont(&triplex_font);
-  initgraph(&driver, &mode, "");
+  start_graphics();
 
   const command_line cmd = read_adjust_args(argc, argv);
 
-  int16_t whole_screen[10];  // rect
-  set_box(whole_screen, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
-  fill_shape(kScreenColour, 5, whole_screen);
+  fill_screen();
 
   Screen screen;
   if (!load_record(kParamFile, &screen.rec)) return stop_without_param_file();

@@ -21,6 +21,7 @@
 #include "kit/notice.h"
 #include "kit/record.h"
 #include "kit/shapes.h"
+#include "kit/startup.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
@@ -201,9 +202,7 @@ void draw_palette() {
 
 // The whole screen, on the active page.
 void build_screen(Screen& screen) {
-  int16_t whole_screen[10];  // rect
-  set_box(whole_screen, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
-  fill_shape(kScreenColour, 5, whole_screen);
+  fill_screen();
   setcolor(BLACK);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
   outtextxy(kTitleX, kTitleY, "Paintbrush Menu");
@@ -252,16 +251,11 @@ void set_colour(Screen& screen, int colour) {
 }  // namespace
 
 int huepad_main(int argc, char** argv) {
-  int driver = VGA, mode = VGAMED;
-  registerbgidriver(&egavga_driver);
-  registerbgifont(&triplex_font);
-  initgraph(&driver, &mode, "");
+  start_graphics();
 
   const command_line cmd = read_huepad_args(argc, argv);
 
-  int16_t whole_screen[10];  // rect
-  set_box(whole_screen, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
-  fill_shape(kScreenColour, 5, whole_screen);
+  fill_screen();
 
   Screen screen;
   if (!load_record(kParamFile, &screen.rec)) return stop_without_param_file();

@@ -1,7 +1,6 @@
 #include "kit/shapes.h"
 
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
 
 void fill_shape(int colour, int point_count, const int16_t* points) {
   setcolor(colour);
@@ -60,13 +59,4 @@ void draw_key(int left, int lin, int clr_key, int clr_side) {
   line(right, lin + 15, right + 5, lin + 20);
   line(right, lin + 40, right + 5, lin + 45);
   line(left, lin + 40, left - 5, lin + 45);
-}
-
-int stop_without_param_file() {
-  setcolor(0);
-  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-  outtextxy(140, 60, "Can't open input file 'adjust.par'");
-  getch();
-  closegraph();
-  return 1;
 }

@@ -23,10 +23,6 @@ void move_poly_y(int16_t* points, int point_count, int dy);
 // colour (3), leaving thin lines selected.
 void erase_panel(const int16_t* panel);
 
-// The stop when "adjust.par" can't be opened: the message on the cyan
-// screen, one key, graphics closed. Returns the exit status, 1.
-int stop_without_param_file();
-
 // A preview panel: filled in clr_back inside a blue frame 3 pixels wide.
 void draw_panel(const int16_t* panel, int clr_back);
 

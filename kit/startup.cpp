@@ -1,0 +1,29 @@
+#include "kit/startup.h"
+
+#include <cstdint>
+
+#include "kit/shapes.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
+void start_graphics() {
+  int driver = VGA, mode = VGAMED;
+  registerbgidriver(&egavga_driver);
+  registerbgifont(&triplex_font);
+  initgraph(&driver, &mode, "");
+}
+
+void fill_screen() {
+  int16_t whole_screen[10];  // rect
+  set_box(whole_screen, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  fill_shape(kScreenColour, 5, whole_screen);
+}
+
+int stop_without_param_file() {
+  setcolor(BLACK);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  outtextxy(140, 60, "Can't open input file 'adjust.par'");
+  getch();
+  closegraph();
+  return 1;
+}

@@ -1,0 +1,16 @@
+// The start of both programs, up to the point where each builds its own
+// screen: graphics on, the screen cyan, and the stop when there is no
+// settings file to edit.
+#pragma once
+
+// Starts graphics with the built-in driver and stroked font: VGA 640 x 350,
+// 16 colours, two pages, page 0 active and shown, the default drawing state.
+void start_graphics();
+
+// Paints the whole active page in the screen colour. Leaves the drawing and
+// fill colour cyan.
+void fill_screen();
+
+// The stop when "adjust.par" can't be opened: the message in black on the
+// cyan screen, one key, graphics closed. Returns the exit status, 1.
+int stop_without_param_file();
