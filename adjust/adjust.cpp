@@ -21,11 +21,11 @@
 #include "kit/menu.h"
 #include "kit/menubar.h"
 #include "kit/notice.h"
-#include "kit/record.h"
 #include "kit/shapes.h"
 #include "kit/startup.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "record/record.h"
 
 namespace {
 
@@ -209,7 +209,8 @@ int adjust_main(int argc, char** argv) {
   fill_screen();
 
   Screen screen;
-  if (!load_record(kParamFile, &screen.rec)) return stop_without_param_file();
+  record_file param;
+  if (!load_or_report("adjust", &screen.rec, &param)) return stop_without_param_file();
 
   screen.selector =
       make_selector(kLayout, row_text_y(kLayout, kFirstRow), kComposePage, kShownPage);

@@ -33,10 +33,10 @@
 #include "adjust/adjust.h"
 #include "huepad/huepad.h"
 #include "kit/help.h"
-#include "kit/record.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/session.h"
+#include "record/record.h"
 
 namespace {
 

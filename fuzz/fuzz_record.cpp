@@ -5,13 +5,14 @@
 // reader gives, writing it and reading the written bytes must give it back
 // unchanged, so a load followed by a save never alters a field. The same
 // round trip is checked for a record taken byte for byte from the input,
-// which reaches records holding 0x0D and 0x0A in every order.
+// which reaches records holding 0x0D and 0x0A in every order. The scanner
+// that tools use must agree with the reader however the file is chunked.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "kit/record.h"
+#include "record/record.h"
 
 namespace {
 
@@ -19,18 +20,6 @@ void check(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "record fuzz: %s\n", what);
   std::abort();
-}
-
-// The record whose 54 file-order bytes are raw (flags, then colours low
-// byte first).
-adjust_rec record_from_bytes(const uint8_t* raw) {
-  adjust_rec rec;
-  for (int i = 0; i < kFlagCount; ++i) rec.flag_adj[i] = static_cast<char>(raw[i]);
-  for (int i = 0; i < kColourCount; ++i) {
-    const uint8_t* p = raw + kFlagCount + 2 * i;
-    rec.clr[i] = static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-  }
-  return rec;
 }
 
 // Writes rec, reads the written bytes back and expects rec again.
@@ -74,6 +63,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   check_round_trip(got.rec);
+
+  // Fed in two chunks, the scanner finds the same record and offsets as in
+  // one; the offsets lie inside the file and in order.
+  record_scanner whole;
+  whole.feed(data, size);
+  const record_layout one = whole.finish();
+  record_scanner split;
+  const std::size_t cut = size > 0 ? data[0] % (size + 1) : 0;
+  split.feed(data, cut);
+  split.feed(data + cut, size - cut);
+  const record_layout two = split.finish();
+  check(record_bytes(one.decoded.rec) == bytes && one.decoded.data_bytes == got.data_bytes &&
+            one.decoded.trailing == got.trailing,
+        "scanner and decoder disagree");
+  check(record_bytes(two.decoded.rec) == bytes && two.record_end == one.record_end &&
+            two.past_record == one.past_record && two.eof_mark == one.eof_mark &&
+            two.file_bytes == size,
+        "a split feed changes the scan");
+  if (one.decoded.data_bytes == kRecordBytes) {
+    check(one.record_end >= kRecordBytes && one.record_end <= size, "record end outside the file");
+    check((one.past_record > 0) == one.decoded.trailing, "trailing data and its size disagree");
+  }
+  if (one.eof_mark) check(*one.eof_mark < size && data[*one.eof_mark] == 0x1A, "eof mark misplaced");
 
   // A record straight from the input bytes. 0x1A ends the data on reading,
   // and no record the reader gives holds one, so such records are skipped.

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "kit/record.h"
 #include "platform/graphics.h"
+#include "record/record.h"
 
 namespace {
 
@@ -53,4 +53,10 @@ bool save_or_notify(const char* program, const adjust_rec& rec) {
   std::fprintf(stderr, "%s: %s\n", program, error.c_str());
   show_notice("Can't write 'adjust.par'");
   return true;
+}
+
+bool load_or_report(const char* program, adjust_rec* rec, record_file* file) {
+  if (load_record(kParamFile, rec, file)) return true;
+  std::fprintf(stderr, "%s: %s\n", program, load_failure_message(*file).c_str());
+  return false;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 struct adjust_rec;
+struct record_file;
 
 void show_notice(const char* text);
 void clear_notice();
@@ -12,3 +13,9 @@ void clear_notice();
 // program's name, and the notice "Can't write 'adjust.par'" is shown.
 // Returns true when the notice is up.
 bool save_or_notify(const char* program, const adjust_rec& rec);
+
+// Start of both programs: loads "adjust.par" into *rec. When that fails,
+// one line on standard error after the program's name says which file and
+// why ("adjust: can't open '/full/path/adjust.par': No such file or
+// directory (adjpar new makes one)"); the screen is the caller's.
+bool load_or_report(const char* program, adjust_rec* rec, record_file* file);

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "adjust/adjust.h"
-#include "kit/record.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "platform/session.h"
+#include "record/record.h"
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
 #include "tests/support/pixels.h"

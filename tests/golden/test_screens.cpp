@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/record.h"
 #include "platform/keyscript.h"
 #include "platform/snapshot.h"
+#include "record/record.h"
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
 #include "tests/support/pages.h"

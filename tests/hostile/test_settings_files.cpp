@@ -14,36 +14,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 
 #include "tests/hostile/hostile_support.h"
+#include "tests/support/record.h"
 
 namespace hostile {
 namespace {
 
-// The file of the default values: options Y N Y / Y Y / Y / Y Y Y, the
-// colour menu's defaults, 0 in the unused fields.
 bytes default_file() {
-  const uint8_t flags[14] = {0, 'Y', 'N', 'Y', 0, 'Y', 'Y', 'Y', 0, 'Y', 'Y', 'Y', 0, 0};
-  const int colours[20] = {0, 5, 2, 9, 12, 11, 9, 2, 5, 7, 7, 14, 0, 0, 14, 12, 6, 6, 3, 0};
-  bytes b(flags, flags + 14);
-  for (int c : colours) b.insert(b.end(), {static_cast<uint8_t>(c), 0});
-  return b;
+  return testsupport::default_record_file();
 }
 
 // A record unlike the defaults in every field (no 0x0A, 0x0D or 0x1A
 // byte, so its file is its 54 bytes).
 bytes odd_file() {
-  const uint8_t flags[14] = {'q', 'N', 'Y', 'N', 'h', 'N', 'N', 'N', 's', 'N', 'N', 'N', 'u', 'v'};
-  const int colours[20] = {0x0301, 1, 4, 6,      8, 14, 15, 0, 1,  2,
-                           3,      4, 5, 0x7F00, 6, 7,  8,  9, 11, 0x0107};
-  bytes b(flags, flags + 14);
-  for (int c : colours)
-    b.insert(b.end(), {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8)});
-  return b;
+  const char flags[14] = {'q', 'N', 'Y', 'N', 'h', 'N', 'N', 'N', 's', 'N', 'N', 'N', 'u', 'v'};
+  const int16_t colours[20] = {0x0301, 1, 4, 6,      8, 14, 15, 0, 1,  2,
+                               3,      4, 5, 0x7F00, 6, 7,  8,  9, 11, 0x0107};
+  return record_bytes(testsupport::record_of(flags, colours));
 }
 
 // Bytes read by this process so far (read calls, cache hits included).
@@ -135,11 +128,18 @@ int as_unprivileged(const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// 0 when the program gave the missing-file message and status 1.
+// 0 when the program gave the missing-file message, one line on standard
+// error naming the file, and status 1.
 int expect_message(program prog) {
+  ::testing::internal::CaptureStderr();
   const int status = run(prog, "<enter>");
+  const std::string err = ::testing::internal::GetCapturedStderr();
   if (status != 1) return 10 + status;
-  return shows_missing_file_message(0) ? 0 : 20;
+  if (!shows_missing_file_message(0)) return 20;
+  const std::string start = std::string(name_of(prog)) + ": can't open '" +
+                            fs::current_path().string() + "/adjust.par': ";
+  if (err.rfind(start, 0) != 0 || std::count(err.begin(), err.end(), '\n') != 1) return 30;
+  return 0;
 }
 
 class UnreadableFile : public TempFolder, public ::testing::WithParamInterface<program> {};

@@ -21,6 +21,7 @@
 #include "tests/support/pages.h"
 #include "tests/support/pixels.h"
 #include "tests/support/program.h"
+#include "tests/support/record.h"
 #include "tests/support/text.h"
 
 namespace huetest {
@@ -37,12 +38,7 @@ inline const char kFlags[14] = {'k', 'Y', 'N', 'Y', 'h', 'Y',  'Y',
 
 // The record's 54 file bytes (no colour is 10, so no 0x0D is added).
 inline bytes record_file(const int16_t* colours = kColours) {
-  bytes b(kFlags, kFlags + 14);
-  for (int i = 0; i < 20; ++i) {
-    b.push_back(static_cast<uint8_t>(colours[i] & 0xFF));
-    b.push_back(static_cast<uint8_t>((colours[i] >> 8) & 0xFF));
-  }
-  return b;
+  return record_bytes(testsupport::record_of(kFlags, colours));
 }
 
 inline int row_y(int row) {

@@ -2,8 +2,8 @@
 // program: the colour codes, F2's bytes and its failure, the hand-overs, the
 // missing file and the end of the key script.
 
-#include "kit/record.h"
 #include "platform/keyboard.h"
+#include "record/record.h"
 #include "tests/huepad/huepad_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kit/notice.h"
-#include "kit/record.h"
+#include "record/record.h"
 #include "tests/kit/kit_screen.h"
 
 using kittest::Screen;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/record.h"
+#include "record/record.h"
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
 
@@ -41,15 +41,6 @@ bytes over_defaults(const bytes& b, std::size_t n) {
   bytes d = record_bytes(default_record());
   std::copy(b.begin(), b.begin() + n, d.begin());
   return d;
-}
-
-// A record from its 54 file-order bytes.
-adjust_rec from_bytes(const bytes& b) {
-  adjust_rec r{};
-  std::memcpy(r.flag_adj, b.data(), kFlagCount);
-  for (int i = 0; i < kColourCount; ++i)
-    r.clr[i] = static_cast<int16_t>(b[kFlagCount + 2 * i] | (b[kFlagCount + 2 * i + 1] << 8));
-  return r;
 }
 
 // A record with every field distinct from the defaults and no 0x0A or 0x0D.
@@ -175,9 +166,9 @@ TEST(RecordFile, LoadsAndSavesBackEveryCase) {
   odd.clr[0] = -1;
   odd.clr[13] = 0x7FFF;
   odd.clr[19] = 300;
-  const adjust_rec short_rec = from_bytes(over_defaults(plain, 10));
-  const adjust_rec cut_at_eof = from_bytes(over_defaults(plain, 20));
-  const adjust_rec ends_in_cr = from_bytes(over_defaults(cat(head(plain, 16), {0x0D}), 17));
+  const adjust_rec short_rec = record_from_bytes(over_defaults(plain, 10).data());
+  const adjust_rec cut_at_eof = record_from_bytes(over_defaults(plain, 20).data());
+  const adjust_rec ends_in_cr = record_from_bytes(over_defaults(cat(head(plain, 16), {0x0D}), 17).data());
   adjust_rec last_is_lf = s;
   last_is_lf.clr[19] = static_cast<int16_t>(0x0A00 | s.clr[19]);  // 0x0A as the last byte
 
@@ -218,24 +209,35 @@ TEST(RecordFile, LoadsAndSavesBackEveryCase) {
 
 using RecordLoad = TempDir;
 
-TEST_F(RecordLoad, FailsWhenTheFileCannotBeReadAndLeavesTheRecordAlone) {
+// A failed load leaves the record alone and says which file and why, by
+// its full path even when it was named relative to the current folder.
+TEST_F(RecordLoad, FailsWhenTheFileCannotBeReadAndSaysWhy) {
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> make;
+    const char* reason;
   };
   const Case cases[] = {
-      {"missing", [](const fs::path&) {}},
-      {"dangling link", [](const fs::path& f) { fs::create_symlink("gone.par", f); }},
-      {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
+      {"missing", [](const fs::path&) {}, "No such file or directory (adjpar new makes one)"},
+      {"dangling link", [](const fs::path& f) { fs::create_symlink("gone.par", f); },
+       "No such file or directory (adjpar new makes one)"},
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "Is a directory"},
+      {"a pipe", [](const fs::path& f) { mkfifo(f.c_str(), 0644); },
+       "a pipe is not a settings file"},
   };
+  const fs::path old_cwd = fs::current_path();
+  fs::current_path(dir_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(file_);
     c.make(file_);
     adjust_rec rec = sample();
-    EXPECT_FALSE(load_record(file_.c_str(), &rec));
+    record_file loaded;
+    EXPECT_FALSE(load_record("adjust.par", &rec, &loaded));
     EXPECT_EQ(record_bytes(rec), record_bytes(sample()));
+    EXPECT_EQ(load_failure_message(loaded), "can't open '" + file_.string() + "': " + c.reason);
   }
+  fs::current_path(old_cwd);
 
   fs::remove_all(file_);
   write_file(file_, record_bytes(default_record()));
@@ -243,11 +245,12 @@ TEST_F(RecordLoad, FailsWhenTheFileCannotBeReadAndLeavesTheRecordAlone) {
   const fs::path file = file_;
   EXPECT_EQ(as_user([&file] {
               adjust_rec rec = sample();
-              const bool loaded = load_record(file.c_str(), &rec);
-              return std::string(loaded ? "loaded" : "failed") +
+              record_file loaded;
+              const bool ok = load_record(file.c_str(), &rec, &loaded);
+              return std::string(ok ? "loaded" : "failed: ") + load_failure_message(loaded) +
                      (record_bytes(rec) == record_bytes(sample()) ? "" : ", record changed");
             }),
-            "failed")
+            "failed: can't open '" + file_.string() + "': Permission denied")
       << "no read permission";
 }
 

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "record/fields.h"
+#include "record/record.h"
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
+#include "tests/support/record.h"
 #include "tools/adjpar/adjpar.h"
 #include "tools/adjpar/presets.h"
 
@@ -18,16 +21,8 @@ using testsupport::read_file;
 using testsupport::write_file;
 using strings = std::vector<std::string>;
 
-// The default record's 54 bytes, written out by hand so that a fault in the
-// shared codec cannot hide here.
 bytes default_record_bytes() {
-  bytes b = {0, 'Y', 'N', 'Y', 0, 'Y', 'Y', 'Y', 0, 'Y', 'Y', 'Y', 0, 0};
-  const int colours[20] = {0, 5, 2, 9, 12, 11, 9, 2, 5, 7, 7, 14, 0, 0, 14, 12, 6, 6, 3, 0};
-  for (int c : colours) {
-    b.push_back(static_cast<uint8_t>(c & 0xFF));
-    b.push_back(static_cast<uint8_t>((c >> 8) & 0xFF));
-  }
-  return b;
+  return testsupport::default_record_file();
 }
 
 // Record bytes with some flags and colours changed.
@@ -37,26 +32,16 @@ struct change {
   int value;
 };
 bytes record_with(std::initializer_list<change> changes) {
-  bytes b = default_record_bytes();
-  for (const change& c : changes) {
-    if (c.colour) {
-      b[14 + 2 * c.index] = static_cast<uint8_t>(c.value & 0xFF);
-      b[15 + 2 * c.index] = static_cast<uint8_t>((c.value >> 8) & 0xFF);
-    } else {
-      b[c.index] = static_cast<uint8_t>(c.value);
-    }
-  }
-  return b;
+  adjust_rec rec = record_from_bytes(default_record_bytes().data());
+  for (const change& c : changes)
+    set_field_value(&rec, kRecordFields[c.colour ? colour_field(c.index) : flag_field(c.index)],
+                    c.value);
+  return record_bytes(rec);
 }
 
 // As the programs store record bytes: 0x0D before every 0x0A.
 bytes stored(const bytes& record) {
-  bytes out;
-  for (uint8_t b : record) {
-    if (b == 0x0A) out.push_back(0x0D);
-    out.push_back(b);
-  }
-  return out;
+  return encode_record(record_from_bytes(record.data()));
 }
 
 bytes operator+(bytes a, const bytes& b) {

@@ -1,6 +1,7 @@
 // The file image is read whole (it is tiny; anything over a size limit is
-// refused), decoded with decode_record, and then either listed field by
-// field or checked rule by rule. Writing a new file goes through
+// refused), scanned with the record library's scanner, and then either
+// listed field by field of the record's field table or checked rule by
+// rule. Writing a new file goes through
 // encode_record, or save_record when an existing file is to be replaced.
 #include "tools/adjpar/adjpar.h"
 
@@ -11,7 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kit/record.h"
+#include "record/fields.h"
+#include "record/record.h"
 #include "tools/adjpar/commands.h"
 
 namespace {
@@ -37,68 +39,12 @@ const char* const kColourNames[16] = {"black",     "blue",          "green",    
                                       "dark grey", "light blue",    "light green", "light cyan",
                                       "light red", "light magenta", "yellow",      "white"};
 
-// A field of the record: its menu text, or for a field no menu edits the
-// header whose place it holds (nullptr when there is none).
-struct field {
-  bool colour;  // clr[index], else flag_adj[index]
-  int index;
-  bool used;
-  const char* text;
-};
-
-const field kFields[] = {
-    {false, 0, false, "Keyboard:"},
-    {false, 1, true, "Keyboard: Display keystroke"},
-    {false, 2, true, "Keyboard: Blinking for keys"},
-    {false, 3, true, "Keyboard: Keyboard is colored"},
-    {false, 4, false, "Hands:"},
-    {false, 5, true, "Hands: Display character"},
-    {false, 6, true, "Hands: Use color for fingers"},
-    {false, 7, true, "Display clock"},
-    {false, 8, false, "Sound/Tone:"},
-    {false, 9, true, "Sound/Tone: After each pressing"},
-    {false, 10, true, "Sound/Tone: If something wrong"},
-    {false, 11, true, "Sound/Tone: If time is over"},
-    {false, 12, false, nullptr},
-    {false, 13, false, nullptr},
-    {true, 0, false, "KEYBOARD:"},
-    {true, 1, true, "KEYBOARD: Left hand/Little finger"},
-    {true, 2, true, "KEYBOARD: Left hand/Ring finger"},
-    {true, 3, true, "KEYBOARD: Left hand/Middle finger"},
-    {true, 4, true, "KEYBOARD: left hand/Index finger"},
-    {true, 5, true, "KEYBOARD: Right hand/Index finger"},
-    {true, 6, true, "KEYBOARD: Right hand/Middle finger"},
-    {true, 7, true, "KEYBOARD: Right hand/Ring finger"},
-    {true, 8, true, "KEYBOARD: Right hand/Little finger"},
-    {true, 9, true, "KEYBOARD: Additional Keys"},
-    {true, 10, true, "KEYBOARD: Space Bar"},
-    {true, 11, true, "KEYBOARD: Key Sides"},
-    {true, 12, true, "KEYBOARD: Key Symbol"},
-    {true, 13, false, "CLOCK:"},
-    {true, 14, true, "CLOCK: Sand"},
-    {true, 15, true, "CLOCK: Glass"},
-    {true, 16, true, "CLOCK: Base and Top"},
-    {true, 17, true, "Hands"},
-    {true, 18, true, "Background"},
-    {true, 19, false, nullptr},
-};
-
-std::size_t offset_of(const field& f) {
-  return f.colour ? kFlagCount + 2 * static_cast<std::size_t>(f.index)
-                  : static_cast<std::size_t>(f.index);
-}
-std::size_t width_of(const field& f) {
-  return f.colour ? 2 : 1;
-}
-
-std::string name_of(const field& f) {
-  return std::string(f.colour ? "clr[" : "flag_adj[") + std::to_string(f.index) + "]";
-}
-
-std::string text_of(const field& f) {
-  if (f.used) return f.text;
-  if (f.text == nullptr) return "unused";
-  return std::string("unused (header \"") + f.text + "\")";
+// The text show gives a field: its menu text, or for a field no menu edits
+// the header whose place it holds.
+std::string text_of(const record_field& f) {
+  if (f.edited) return menu_text(f);
+  if (f.header == nullptr) return "unused";
+  return std::string("unused (header \"") + f.header + "\")";
 }
 
 std::string hex_byte(unsigned byte) {
@@ -107,15 +53,14 @@ std::string hex_byte(unsigned byte) {
   return text;
 }
 
-std::string flag_value(const field& f, char value) {
-  unsigned byte = static_cast<unsigned char>(value);
-  if (!f.used) {
+std::string flag_value(const record_field& f, unsigned byte) {
+  if (!f.edited) {
     std::string text = hex_byte(byte);
-    if (byte >= 32 && byte < 127) text += std::string(" '") + value + "'";
+    if (byte >= 32 && byte < 127) text += std::string(" '") + static_cast<char>(byte) + "'";
     return text;
   }
-  if (value == 'Y') return "Yes";
-  if (value == 'N') return "No";
+  if (byte == 'Y') return "Yes";
+  if (byte == 'N') return "No";
   return "No (byte " + hex_byte(byte) + ")";
 }
 
@@ -124,25 +69,10 @@ std::string colour_value(int value) {
   return std::to_string(value) + " (not a colour 0 to 15)";
 }
 
-std::string value_of(const field& f, const adjust_rec& rec) {
-  return f.colour ? colour_value(rec.clr[f.index]) : flag_value(f, rec.flag_adj[f.index]);
-}
-
-// The number of file bytes the record's 54 bytes take; only meaningful when
-// the file yields the whole record.
-std::size_t record_extent(const uint8_t* data, std::size_t size) {
-  std::size_t low = kRecordBytes, high = size;  // decoding [0, high) yields 54 bytes
-  while (low < high) {
-    std::size_t mid = low + (high - low) / 2;
-    if (decode_record(data, mid).data_bytes == kRecordBytes) {
-      high = mid;
-    } else {
-      low = mid + 1;
-    }
-  }
-  // A prefix that ends inside a 0x0D 0x0A pair reads the 0x0D as data.
-  if (high > 0 && high < size && data[high - 1] == 0x0D && data[high] == 0x0A) ++high;
-  return high;
+std::string value_of(const record_field& f, const adjust_rec& rec) {
+  const int value = field_value(rec, f);
+  return f.kind == field_kind::colour ? colour_value(value)
+                                      : flag_value(f, static_cast<unsigned>(value));
 }
 
 }  // namespace
@@ -241,18 +171,16 @@ const char* colour_name(int colour) {
 }
 
 const char* colour_row_text(int row) {
-  for (const field& f : kFields) {
-    if (!f.colour || f.index != row) continue;
-    if (!f.used) return nullptr;
-    const char* heading_end = std::strstr(f.text, ": ");
-    return heading_end != nullptr ? heading_end + 2 : f.text;
-  }
-  return nullptr;
+  if (row < 0 || row >= kColourCount) return nullptr;
+  return kRecordFields[colour_field(row)].label;
 }
 
 std::vector<std::string> check_findings(const uint8_t* data, std::size_t size) {
   std::vector<std::string> findings;
-  decoded_record decoded = decode_record(data, size);
+  record_scanner scanner;
+  scanner.feed(data, size);
+  const record_layout layout = scanner.finish();
+  const decoded_record& decoded = layout.decoded;
   std::size_t got = decoded.data_bytes;
 
   if (got < kRecordBytes) {
@@ -265,7 +193,7 @@ std::vector<std::string> check_findings(const uint8_t* data, std::size_t size) {
     }
     findings.push_back(line + "; the programs use default values for the rest");
   } else {
-    std::size_t extent = record_extent(data, size);
+    std::size_t extent = layout.record_end;
     if (extent < size) {
       std::size_t extra = size - extent;
       findings.push_back(std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +
@@ -274,18 +202,16 @@ std::vector<std::string> check_findings(const uint8_t* data, std::size_t size) {
     }
   }
 
-  for (const field& f : kFields) {
-    if (!f.used || offset_of(f) + width_of(f) > got) continue;
-    std::string where = "offset " + std::to_string(offset_of(f)) + ", " + f.text + ": ";
-    if (f.colour) {
-      int value = decoded.rec.clr[f.index];
+  for (const record_field& f : kRecordFields) {
+    if (!f.edited || f.offset + f.width > got) continue;
+    std::string where = "offset " + std::to_string(f.offset) + ", " + menu_text(f) + ": ";
+    const int value = field_value(decoded.rec, f);
+    if (f.kind == field_kind::colour) {
       if (value < 0 || value > 15)
         findings.push_back(where + std::to_string(value) + " is not a colour 0 to 15");
-    } else {
-      char value = decoded.rec.flag_adj[f.index];
-      if (value != 'Y' && value != 'N')
-        findings.push_back(where + "byte " + hex_byte(static_cast<unsigned char>(value)) +
-                           " is neither Y nor N (the programs show No)");
+    } else if (value != 'Y' && value != 'N') {
+      findings.push_back(where + "byte " + hex_byte(static_cast<unsigned>(value)) +
+                         " is neither Y nor N (the programs show No)");
     }
   }
   return findings;
@@ -298,16 +224,16 @@ std::string show_text(const std::string& path, const uint8_t* data, std::size_t 
                     std::to_string(kRecordBytes) + "\n";
   bool colours = false;
   out += "Settings Menu options\n";
-  for (const field& f : kFields) {
-    if (f.colour && !colours) {
+  for (const record_field& f : kRecordFields) {
+    if (f.kind == field_kind::colour && !colours) {
       out += "Paintbrush Menu colours\n";
       colours = true;
     }
     char line[160];
-    std::snprintf(line, sizeof line, "  %2zu  %-12s %-40s %s", offset_of(f), name_of(f).c_str(),
+    std::snprintf(line, sizeof line, "  %2zu  %-12s %-40s %s", f.offset, field_name(f).c_str(),
                   text_of(f).c_str(), value_of(f, decoded.rec).c_str());
     out += line;
-    if (offset_of(f) + width_of(f) > decoded.data_bytes) out += "  (not in the file: default)";
+    if (f.offset + f.width > decoded.data_bytes) out += "  (not in the file: default)";
     out += "\n";
   }
   return out;

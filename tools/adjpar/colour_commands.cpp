@@ -7,7 +7,7 @@
 // (presets.h) and saves it; without a NAME it lists the sets.
 #include <cstdio>
 
-#include "kit/record.h"
+#include "record/record.h"
 #include "tools/adjpar/commands.h"
 #include "tools/adjpar/legibility.h"
 #include "tools/adjpar/presets.h"

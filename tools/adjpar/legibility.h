@@ -18,7 +18,7 @@
 
 #include <vector>
 
-#include "kit/record.h"
+#include "record/record.h"
 
 enum class vision { normal, protanopia, deuteranopia, tritanopia };
 constexpr vision kVisions[] = {vision::normal, vision::protanopia, vision::deuteranopia,

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/record.h"
+#include "record/record.h"
 
 struct colour_preset {
   const char* name;

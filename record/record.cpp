@@ -1,12 +1,13 @@
 // The settings record and its file.
 //
-// Loading streams the file through a small text-mode decoder in bounded
-// chunks and stops as soon as the record (and whether anything follows it)
-// is known, so a huge or endless file costs no memory. Saving encodes the
-// record, writes it to a temporary file beside the real one, flushes it to
-// disk and renames it over the old file: the old contents are replaced in
-// one step or not at all.
-#include "kit/record.h"
+// One scanner turns file bytes into record bytes and keeps the offsets
+// where the record ends and the data ends; decode_record, the load and
+// adjpar all read through it. Loading streams the file through the scanner
+// in small chunks and stops as soon as the record (and whether anything
+// follows it) is known. Saving encodes the record, writes it to a temporary
+// file beside the real one, flushes it to disk and renames it over the old
+// file: the old contents are replaced in one step or not at all.
+#include "record/record.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +15,10 @@
 
 #include <cassert>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+
+#include "record/fields.h"
 
 const char kParamFile[] = "adjust.par";
 
@@ -24,68 +28,14 @@ constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kEof = 0x1A;
 
-// Text-mode reader: turns file bytes into record bytes, one at a time.
-class text_decoder {
- public:
-  // False once nothing more needs to be read.
-  bool wants_more() const { return !finished_ && !trailing_; }
-
-  void feed(uint8_t byte) {
-    if (!wants_more()) return;
-    if (pending_cr_) {
-      pending_cr_ = false;
-      if (byte == kLf) {
-        emit(kLf);
-        return;
-      }
-      emit(kCr);  // a lone CR is data
-      if (!wants_more()) return;
-    }
-    if (byte == kEof) {
-      finished_ = true;
-    } else if (byte == kCr) {
-      pending_cr_ = true;
-    } else {
-      emit(byte);
-    }
-  }
-
-  // End of the file: a CR left waiting is data.
-  void finish() {
-    if (pending_cr_) {
-      pending_cr_ = false;
-      emit(kCr);
-    }
-    finished_ = true;
-  }
-
-  decoded_record result() const {
-    decoded_record out{default_record(), count_, trailing_};
-    std::vector<uint8_t> bytes = record_bytes(out.rec);
-    std::memcpy(bytes.data(), data_, count_);
-    std::memcpy(out.rec.flag_adj, bytes.data(), kFlagCount);
-    for (int i = 0; i < kColourCount; ++i) {
-      const uint8_t* p = bytes.data() + kFlagCount + 2 * i;
-      out.rec.clr[i] = static_cast<int16_t>(p[0] | (p[1] << 8));
-    }
-    return out;
-  }
-
- private:
-  void emit(uint8_t byte) {
-    if (count_ < kRecordBytes) {
-      data_[count_++] = byte;
-    } else {
-      trailing_ = true;
-    }
-  }
-
-  uint8_t data_[kRecordBytes] = {};
-  std::size_t count_ = 0;
-  bool pending_cr_ = false;
-  bool finished_ = false;
-  bool trailing_ = false;
-};
+std::string absolute_path(const char* path) {
+  if (path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+  std::string out = cwd;
+  if (out.back() != '/') out += '/';
+  return out + path;
+}
 
 std::string describe(const char* what, const std::string& path, int err) {
   return std::string(what) + " '" + path + "': " + std::strerror(err);
@@ -153,12 +103,7 @@ mode_t new_file_mode() {
 
 adjust_rec default_record() {
   adjust_rec rec{};
-  for (int row : {1, 3, 5, 6, 7, 9, 10, 11}) rec.flag_adj[row] = 'Y';
-  rec.flag_adj[2] = 'N';
-  static constexpr int16_t kKeyboard[] = {5, 2, 9, 12, 11, 9, 2, 5, 7, 7, 14, 0};
-  static constexpr int16_t kClockHands[] = {14, 12, 6, 6, 3};
-  for (int i = 0; i < 12; ++i) rec.clr[1 + i] = kKeyboard[i];
-  for (int i = 0; i < 5; ++i) rec.clr[14 + i] = kClockHands[i];
+  for (const record_field& field : kRecordFields) set_field_value(&rec, field, field.default_value);
   return rec;
 }
 
@@ -173,6 +118,16 @@ std::vector<uint8_t> record_bytes(const adjust_rec& rec) {
   return bytes;
 }
 
+adjust_rec record_from_bytes(const uint8_t* bytes) {
+  adjust_rec rec;
+  std::memcpy(rec.flag_adj, bytes, kFlagCount);
+  for (int i = 0; i < kColourCount; ++i) {
+    const uint8_t* p = bytes + kFlagCount + 2 * i;
+    rec.clr[i] = static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+  }
+  return rec;
+}
+
 std::vector<uint8_t> encode_record(const adjust_rec& rec) {
   std::vector<uint8_t> out;
   out.reserve(2 * kRecordBytes);
@@ -183,41 +138,126 @@ std::vector<uint8_t> encode_record(const adjust_rec& rec) {
   return out;
 }
 
-decoded_record decode_record(const uint8_t* data, std::size_t size) {
-  text_decoder dec;
-  for (std::size_t i = 0; i < size && dec.wants_more(); ++i) dec.feed(data[i]);
-  dec.finish();
-  return dec.result();
+void record_scanner::emit(uint8_t byte) {
+  if (count_ < kRecordBytes) {
+    data_[count_++] = byte;
+    // The byte that completes the record ends at the current offset: the
+    // scanner emits a byte once the file byte holding it was taken.
+    if (count_ == kRecordBytes) layout_.record_end = offset_;
+  } else {
+    layout_.decoded.trailing = true;
+  }
 }
 
-bool load_record(const char* path, adjust_rec* rec) {
+void record_scanner::feed(const uint8_t* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    const uint8_t byte = data[i];
+    if (ended_) {
+      ++offset_;
+      continue;
+    }
+    if (pending_cr_) {
+      pending_cr_ = false;
+      if (byte == kLf) {
+        ++offset_;
+        emit(kLf);
+        continue;
+      }
+      emit(kCr);  // a lone CR is data, ending where it stood
+    }
+    if (byte == kEof) {
+      ended_ = true;
+      layout_.eof_mark = offset_;
+      ++offset_;
+    } else if (byte == kCr) {
+      pending_cr_ = true;
+      ++offset_;
+    } else {
+      ++offset_;
+      emit(byte);
+    }
+  }
+}
+
+bool record_scanner::known() const {
+  return ended_ || layout_.decoded.trailing;
+}
+
+record_layout record_scanner::finish() {
+  if (pending_cr_) {  // a CR at the end of the file is data
+    pending_cr_ = false;
+    emit(kCr);
+  }
+  record_layout out = layout_;
+  out.file_bytes = offset_;
+  adjust_rec defaults = default_record();
+  std::vector<uint8_t> bytes = record_bytes(defaults);
+  std::memcpy(bytes.data(), data_, count_);
+  out.decoded.rec = record_from_bytes(bytes.data());
+  out.decoded.data_bytes = count_;
+  if (count_ == kRecordBytes)
+    out.past_record = out.eof_mark.value_or(out.file_bytes) - out.record_end;
+  return out;
+}
+
+decoded_record decode_record(const uint8_t* data, std::size_t size) {
+  record_scanner scanner;
+  scanner.feed(data, size);
+  return scanner.finish().decoded;
+}
+
+bool load_record(const char* path, adjust_rec* rec, record_file* file) {
+  assert(path != nullptr && rec != nullptr && file != nullptr);
+  *file = record_file{};
+  file->path = path;
+  file->full_path = absolute_path(path);
+  auto fail = [file](int err, const char* reason = nullptr) {
+    file->error = err;
+    file->reason = reason != nullptr ? reason : std::strerror(err);
+    return false;
+  };
   // Without O_NONBLOCK a pipe named adjust.par would hang the start before
   // the window could even be closed; a pipe or socket is no settings file.
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return fail(errno);
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
+    int err = errno;
     close(fd);
-    return false;
+    return fail(err);
   }
-  text_decoder dec;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    close(fd);
+    return fail(EINVAL, S_ISFIFO(st.st_mode) ? "a pipe is not a settings file"
+                                             : "a socket is not a settings file");
+  }
+  record_scanner scanner;
   uint8_t chunk[512];
-  bool ok = true;
-  while (dec.wants_more()) {
+  while (!scanner.known()) {
     ssize_t n = read(fd, chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;  // also a folder named adjust.par (EISDIR)
-      break;
+      int err = errno;  // also a folder named adjust.par (EISDIR)
+      close(fd);
+      return fail(err);
     }
     if (n == 0) break;
-    for (ssize_t i = 0; i < n && dec.wants_more(); ++i) dec.feed(chunk[i]);
+    scanner.feed(chunk, static_cast<std::size_t>(n));
   }
   close(fd);
-  if (!ok) return false;
-  dec.finish();
-  *rec = dec.result().rec;
+  *rec = scanner.finish().decoded.rec;
   return true;
+}
+
+bool load_record(const char* path, adjust_rec* rec) {
+  record_file file;
+  return load_record(path, rec, &file);
+}
+
+std::string load_failure_message(const record_file& file) {
+  std::string line = "can't open '" + file.full_path + "': " + file.reason;
+  if (file.error == ENOENT) line += " (adjpar new makes one)";
+  return line;
 }
 
 bool save_record(const char* path, const adjust_rec& rec, std::string* error) {

@@ -1,0 +1,68 @@
+// The 34 fields of the settings record, in file order: where each lies,
+// what kind it is, which menu row edits it (by the row's words, as adjpar
+// prints them) and its default. One table, so the defaults, the menu texts
+// and the byte layout are written once.
+//
+// Field numbers run 0..33: flag_adj[i] is field i, clr[i] is field
+// kFlagCount + i. A field_mask names a set of fields by these numbers; a
+// save writes the fields its caller owns and keeps the others as the file
+// holds them (see save_record in record/record.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "record/record.h"
+
+constexpr int kFieldCount = kFlagCount + kColourCount;
+
+enum class field_kind : uint8_t { flag, colour };
+
+struct record_field {
+  field_kind kind;
+  int index;           // into flag_adj or clr
+  std::size_t offset;  // in the record's 54 bytes
+  std::size_t width;   // 1 for a flag, 2 for a colour
+  bool edited;         // a menu row edits it
+  // The header the field's row stands under, or whose place an unused field
+  // holds ("Keyboard:"); nullptr when there is none.
+  const char* header;
+  // The words of the row that edits the field ("Display keystroke");
+  // nullptr when no row edits it.
+  const char* label;
+  // 'Y' or 'N' on an option row, the colour on a colour row, else 0.
+  int16_t default_value;
+};
+
+extern const record_field kRecordFields[kFieldCount];
+
+constexpr int flag_field(int index) {
+  return index;
+}
+constexpr int colour_field(int index) {
+  return kFlagCount + index;
+}
+
+using field_mask = uint64_t;
+constexpr field_mask field_bit(int field) {
+  return field_mask{1} << field;
+}
+constexpr field_mask kFlagFields = (field_mask{1} << kFlagCount) - 1;
+constexpr field_mask kAllFields = (field_mask{1} << kFieldCount) - 1;
+constexpr field_mask kColourFields = kAllFields & ~kFlagFields;
+
+// The menu text of an edited field as adjpar shows it, header first
+// ("Keyboard: Display keystroke"); for an unused field its header or "".
+std::string menu_text(const record_field& field);
+
+// "flag_adj[2]", "clr[18]".
+std::string field_name(const record_field& field);
+
+// A field's value: the flag byte (as an unsigned byte) or the colour number.
+int field_value(const adjust_rec& rec, const record_field& field);
+void set_field_value(adjust_rec* rec, const record_field& field, int value);
+
+// rec with the fields in `owned` taken from `mine` and all others from
+// `theirs`.
+adjust_rec merge_fields(const adjust_rec& theirs, const adjust_rec& mine, field_mask owned);

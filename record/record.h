@@ -1,0 +1,108 @@
+// The settings record both programs edit and its file "adjust.par", with no
+// graphics: the programs, adjpar, the fuzzers and the tests share it.
+//
+// On disk the 54-byte record is stored as a DOS text file: every 0x0A is
+// written as 0x0D 0x0A; on reading each 0x0D 0x0A pair gives 0x0A, a lone
+// 0x0D is kept as data, and 0x1A ends the data. Bytes past the record are
+// ignored; a short file is completed with the default values.
+//
+// The field table (which byte is which menu row, and its default) is in
+// record/fields.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+constexpr int kFlagCount = 14;
+constexpr int kColourCount = 20;
+constexpr std::size_t kRecordBytes = 54;
+
+struct adjust_rec {
+  char flag_adj[kFlagCount];  // 'Y' means Yes; any other byte No
+  int16_t clr[kColourCount];  // colour numbers, little-endian on disk
+};
+
+extern const char kParamFile[];  // "adjust.par"
+
+// The defaults of both menus: Yes/No of the options menu, colours of the
+// colour menu, 0 in the fields no menu edits (the field table's defaults).
+adjust_rec default_record();
+
+// The record's 54 bytes in file order (flags, then colours low byte first),
+// and back.
+std::vector<uint8_t> record_bytes(const adjust_rec& rec);
+adjust_rec record_from_bytes(const uint8_t* bytes);  // reads kRecordBytes bytes
+
+// The record stored in text mode, exactly the bytes the file holds.
+std::vector<uint8_t> encode_record(const adjust_rec& rec);
+
+struct decoded_record {
+  adjust_rec rec{};
+  std::size_t data_bytes = 0;  // record bytes the file yielded (0..54)
+  bool trailing = false;       // data past the record (before any 0x1A)
+};
+// Reads a text-mode file image; missing bytes take the defaults.
+decoded_record decode_record(const uint8_t* data, std::size_t size);
+
+// Where the record and what follows it lie in a file image, in file bytes,
+// for tools that report on a file as the programs see it.
+struct record_layout {
+  decoded_record decoded;
+  std::size_t file_bytes = 0;  // bytes looked at
+  // Offset just past the record's last byte (a 0x0D 0x0A pair counted
+  // whole); meaningful when the file yields the whole record.
+  std::size_t record_end = 0;
+  // Data bytes past the record that a reader would see: up to the first
+  // 0x1A or the end.
+  std::size_t past_record = 0;
+  std::optional<std::size_t> eof_mark;  // offset of the 0x1A that ends the data
+};
+
+// Scans a file image chunk by chunk, so a tool can look at a file of any
+// size in bounded memory.
+class record_scanner {
+ public:
+  void feed(const uint8_t* data, std::size_t size);
+  // True once the record and whether data follows it are known: a load
+  // can stop reading.
+  bool known() const;
+  record_layout finish();
+
+ private:
+  void emit(uint8_t byte);
+  uint8_t data_[kRecordBytes] = {};
+  std::size_t count_ = 0;
+  std::size_t offset_ = 0;  // file bytes fed so far
+  record_layout layout_;
+  bool pending_cr_ = false;
+  bool ended_ = false;  // a 0x1A was seen
+};
+
+// What a load found: which file it read or why it could not. Kept by a
+// program for the saves that follow.
+struct record_file {
+  std::string path;       // the name given, e.g. "adjust.par"
+  std::string full_path;  // the same made absolute, for messages
+  int error = 0;          // errno of a failed load; 0 after a load
+  std::string reason;     // a failed load's reason in words
+};
+
+// Loads path into *rec, reading only up to the record and one byte past it,
+// so a huge or endless file costs no time or memory. A pipe or socket is no
+// settings file. On failure *rec is left alone and *file says why.
+bool load_record(const char* path, adjust_rec* rec, record_file* file);
+bool load_record(const char* path, adjust_rec* rec);
+
+// The line a failed load gives on standard error after the program's name:
+// "can't open '/full/path/adjust.par': No such file or directory (adjpar new
+// makes one)".
+std::string load_failure_message(const record_file& file);
+
+// Writes rec to path through a temporary file in the same folder renamed
+// over it, so a failure leaves the old file as it was (a symbolic link keeps
+// pointing where it pointed; permissions are kept). False with a reason in
+// *error on failure.
+bool save_record(const char* path, const adjust_rec& rec, std::string* error);
