@@ -74,7 +74,7 @@ TEST(Legibility, NoPairOfTheSixteenColoursLiesNearTheThreshold) {
       }
     }
   }
-  EXPECT_NEAR(below, 9.9, 0.05);   // green and brown, deuteranopia
+  EXPECT_NEAR(below, 9.9, 0.05);    // green and brown, deuteranopia
   EXPECT_NEAR(above, 12.55, 0.05);  // red and brown, tritanopia
 }
 
@@ -91,8 +91,8 @@ TEST(Legibility, ColourSafeIsWhatTheSearchFindsAndKeepsEveryFingerApart) {
   const colour_preset* preset = find_colour_preset("colour-safe");
   ASSERT_NE(preset, nullptr);
   colour_safe_choice found = search_colour_safe(default_record());
-  const int fingers[] = {found.little, found.ring, found.middle, found.left_index,
-                         found.right_index, found.middle, found.ring, found.little};
+  const int fingers[] = {found.little,      found.ring,   found.middle, found.left_index,
+                         found.right_index, found.middle, found.ring,   found.little};
   for (int zone = 0; zone < 8; ++zone)
     EXPECT_EQ(preset->clr[kLeftLittle + zone], fingers[zone]) << "finger zone " << zone + 1;
   EXPECT_EQ(preset->clr[kKeySides], found.key_sides);

@@ -27,12 +27,18 @@ std::string difference_text(double difference) {
 
 const char* consequence(hidden_effect effect) {
   switch (effect) {
-    case hidden_effect::letters: return "the key's letters cannot be seen";
-    case hidden_effect::key_edges: return "the keys' sides vanish into the background";
-    case hidden_effect::sand: return "the sand cannot be seen";
-    case hidden_effect::clock_parts: return "the glass runs into its base and top";
-    case hidden_effect::hands: return "the hands vanish into the background";
-    case hidden_effect::neighbours: return "nobody can tell them apart";
+    case hidden_effect::letters:
+      return "the key's letters cannot be seen";
+    case hidden_effect::key_edges:
+      return "the keys' sides vanish into the background";
+    case hidden_effect::sand:
+      return "the sand cannot be seen";
+    case hidden_effect::clock_parts:
+      return "the glass runs into its base and top";
+    case hidden_effect::hands:
+      return "the hands vanish into the background";
+    case hidden_effect::neighbours:
+      return "nobody can tell them apart";
   }
   return "";
 }
@@ -46,8 +52,7 @@ std::string describe(const legibility_finding& finding, const adjust_rec& rec) {
              ", not a colour 0 to 15, so it is not judged";
     case kind::same_colour:
       return area(finding.row) + " and " + area(finding.other_row) + " are both " +
-             std::to_string(value) + " " + colour_name(value) + ": " +
-             consequence(finding.effect);
+             std::to_string(value) + " " + colour_name(value) + ": " + consequence(finding.effect);
     case kind::look_alike:
       break;
   }

@@ -52,10 +52,10 @@ lab_table make_table() {
   cmsHPROFILE linear = linear_srgb_profile();
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
   assert(srgb != nullptr && linear != nullptr && lab != nullptr);
-  cmsHTRANSFORM to_linear = cmsCreateTransform(srgb, TYPE_RGB_DBL, linear, TYPE_RGB_DBL,
-                                               INTENT_RELATIVE_COLORIMETRIC, 0);
-  cmsHTRANSFORM to_lab = cmsCreateTransform(linear, TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
-                                            INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM to_linear =
+      cmsCreateTransform(srgb, TYPE_RGB_DBL, linear, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM to_lab =
+      cmsCreateTransform(linear, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
   assert(to_linear != nullptr && to_lab != nullptr);
 
   lab_table table;
@@ -133,10 +133,14 @@ legibility_finding finding_of(legibility_finding::kind what, int row, int other_
 
 const char* vision_name(vision v) {
   switch (v) {
-    case vision::normal: return "normal vision";
-    case vision::protanopia: return "protanopia";
-    case vision::deuteranopia: return "deuteranopia";
-    case vision::tritanopia: return "tritanopia";
+    case vision::normal:
+      return "normal vision";
+    case vision::protanopia:
+      return "protanopia";
+    case vision::deuteranopia:
+      return "deuteranopia";
+    case vision::tritanopia:
+      return "tritanopia";
   }
   return "";
 }
@@ -169,7 +173,8 @@ std::vector<legibility_finding> legibility_findings(const adjust_rec& rec) {
     for (const row_pair& pair : *pairs) judged[pair.row] = judged[pair.other_row] = true;
   }
   for (int row = 0; row < kColourCount; ++row) {
-    if (judged[row] && !is_colour(rec.clr[row])) findings.push_back(finding_of(kind::not_a_colour, row));
+    if (judged[row] && !is_colour(rec.clr[row]))
+      findings.push_back(finding_of(kind::not_a_colour, row));
   }
 
   for (const auto* pairs : {&hiding, &neighbours}) {

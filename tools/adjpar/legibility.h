@@ -56,12 +56,12 @@ double lightness(int colour);
 
 // What a same-colour pair hides.
 enum class hidden_effect {
-  letters,     // the key symbol on a key top
-  key_edges,   // key sides on the background
-  sand,        // sand in the glass
-  clock_parts, // glass against base and top
-  hands,       // hands on the background
-  neighbours,  // two neighbouring areas that must be told apart
+  letters,      // the key symbol on a key top
+  key_edges,    // key sides on the background
+  sand,         // sand in the glass
+  clock_parts,  // glass against base and top
+  hands,        // hands on the background
+  neighbours,   // two neighbouring areas that must be told apart
 };
 
 struct legibility_finding {

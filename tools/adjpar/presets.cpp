@@ -11,20 +11,62 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/adjpar/commands.h"
+#include "platform/graphics.h"
+#include "record/fields.h"
 #include "tools/adjpar/legibility.h"
 
 namespace {
 
 using namespace colour_row;
 
-// Rows:                 0  1   2   3   4   5   6   7   8   9  10 11 12 13  14 15 16 17  18 19
-const int16_t kHighContrast[kColourCount] = {
-    0, 13, 10, 13, 10, 13, 10, 13, 10, 14, 14, 0, 0, 0, 14, 1, 4, 1, 15, 0};
+// A set by area; the finger zones run left to right across the keyboard.
+struct colour_set {
+  int16_t fingers[8];
+  int16_t additional_keys, space_bar, key_sides, key_symbol;
+  int16_t sand, glass, base_and_top, hands, background;
+};
+
+const colour_set kHighContrast = {
+    .fingers = {LIGHTMAGENTA, LIGHTGREEN, LIGHTMAGENTA, LIGHTGREEN, LIGHTMAGENTA, LIGHTGREEN,
+                LIGHTMAGENTA, LIGHTGREEN},
+    .additional_keys = YELLOW,
+    .space_bar = YELLOW,
+    .key_sides = BLACK,
+    .key_symbol = BLACK,
+    .sand = YELLOW,
+    .glass = BLUE,
+    .base_and_top = RED,
+    .hands = BLUE,
+    .background = WHITE,
+};
+
 // The finger zones and key sides from search_colour_safe; the rest are the
 // defaults.
-const int16_t kColourSafe[kColourCount] = {
-    0, 13, 14, 3, 11, 12, 3, 14, 13, 7, 7, 0, 0, 0, 14, 12, 6, 6, 3, 0};
+const colour_set kColourSafe = {
+    .fingers = {LIGHTMAGENTA, YELLOW, CYAN, LIGHTCYAN, LIGHTRED, CYAN, YELLOW, LIGHTMAGENTA},
+    .additional_keys = LIGHTGRAY,
+    .space_bar = LIGHTGRAY,
+    .key_sides = BLACK,
+    .key_symbol = BLACK,
+    .sand = YELLOW,
+    .glass = LIGHTRED,
+    .base_and_top = BROWN,
+    .hands = BROWN,
+    .background = CYAN,
+};
+
+void copy_rows(const colour_set& set, int16_t* clr) {
+  std::copy(set.fingers, set.fingers + 8, clr + kLeftLittle);
+  clr[kAdditionalKeys] = set.additional_keys;
+  clr[kSpaceBar] = set.space_bar;
+  clr[kKeySides] = set.key_sides;
+  clr[kKeySymbol] = set.key_symbol;
+  clr[kSand] = set.sand;
+  clr[kGlass] = set.glass;
+  clr[kBaseAndTop] = set.base_and_top;
+  clr[kHands] = set.hands;
+  clr[kBackground] = set.background;
+}
 
 std::vector<colour_preset> make_presets() {
   colour_preset defaults{"default", "the Paintbrush Menu's defaults", {}};
@@ -35,13 +77,13 @@ std::vector<colour_preset> make_presets() {
       "high-contrast",
       "black edges and letters on light keys on white; neighbours far apart for everyone",
       {}};
-  std::copy(kHighContrast, kHighContrast + kColourCount, high_contrast.clr);
+  copy_rows(kHighContrast, high_contrast.clr);
 
   colour_preset colour_safe{
       "colour-safe",
       "five finger colours that stay apart with protanopia, deuteranopia and tritanopia",
       {}};
-  std::copy(kColourSafe, kColourSafe + kColourCount, colour_safe.clr);
+  copy_rows(kColourSafe, colour_safe.clr);
   return {defaults, high_contrast, colour_safe};
 }
 
@@ -68,7 +110,7 @@ const colour_preset* find_colour_preset(const std::string& name) {
 
 void apply_colour_preset(const colour_preset& preset, adjust_rec* rec) {
   for (int row = 0; row < kColourCount; ++row) {
-    if (colour_row_text(row) != nullptr) rec->clr[row] = preset.clr[row];
+    if (kRecordFields[colour_field(row)].edited) rec->clr[row] = preset.clr[row];
   }
 }
 
@@ -125,10 +167,10 @@ colour_safe_choice search_colour_safe(const adjust_rec& base) {
   do {
     const int little = order[0], ring = order[1], middle = order[2], left_index = order[3],
               right_index = order[4];
-    differences neighbours = sorted({least_difference(little, ring), least_difference(ring, middle),
-                                     least_difference(middle, left_index),
-                                     least_difference(left_index, right_index),
-                                     least_difference(right_index, middle)});
+    differences neighbours =
+        sorted({least_difference(little, ring), least_difference(ring, middle),
+                least_difference(middle, left_index), least_difference(left_index, right_index),
+                least_difference(right_index, middle)});
     if (first || neighbours > best_order) {
       first = false;
       best_order = neighbours;
