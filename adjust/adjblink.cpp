@@ -79,7 +79,7 @@ int adjblink(char flag_display, char option, const char* ptr_yes_no, int lin, in
         setcolor(clr_sym);
         outtextxy(48, lin + 20, "A");
       }
-      delay(kPhase_ms);
+      delay_or_key(kPhase_ms);
     }
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   } else if (option == '2') {
@@ -96,7 +96,7 @@ int adjblink(char flag_display, char option, const char* ptr_yes_no, int lin, in
         flag_switch = ' ';
       }
       outtextxy(48, lin + 20, "A");
-      delay(kPhase_ms);
+      delay_or_key(kPhase_ms);
     }
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   }

@@ -5,7 +5,8 @@
 // (starting waits, writing due snapshots), then look at the queue; when the
 // program has to wait, the shown page is presented and the display sleeps in
 // pump() until a window event or the end of a script wait. A pause sleeps the
-// same way and ends early when the feed counts a new arrival.
+// same way for its whole length; only an animation's step (delay_or_key)
+// ends early when the feed counts a new arrival.
 #include "platform/keyboard.h"
 
 #include <cstdio>
@@ -138,7 +139,11 @@ int getch() {
   return KEY_QUIT;
 }
 
-void delay(unsigned milliseconds) {
+namespace {
+
+// A pause of the given length; with ends_on_key it ends early when the feed
+// counts a new arrival.
+void pause(unsigned milliseconds, bool ends_on_key) {
   Input& in = input();
   if (in.quit || !in.display) return;
   if (in.pause_observer) in.pause_observer(milliseconds);
@@ -147,10 +152,20 @@ void delay(unsigned milliseconds) {
   long long end_ms = in.display->now_ms() + milliseconds;
   while (!in.quit) {
     in.feed.advance(in.display->now_ms(), false);
-    if (in.feed.arrivals() != arrivals) return;
+    if (ends_on_key && in.feed.arrivals() != arrivals) return;
     long long left_ms = end_ms - in.display->now_ms();
     if (left_ms <= 0) return;
     long long wait_ms = until_wait_end_ms();
     pump(wait_ms >= 0 && wait_ms < left_ms ? wait_ms : left_ms);
   }
+}
+
+}  // namespace
+
+void delay(unsigned milliseconds) {
+  pause(milliseconds, false);
+}
+
+void delay_or_key(unsigned milliseconds) {
+  pause(milliseconds, true);
 }

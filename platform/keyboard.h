@@ -14,10 +14,13 @@ constexpr int KEY_QUIT = -1;
 int getch();
 // Whether a byte (or KEY_QUIT) is waiting; the byte stays for the next getch.
 int kbhit();
-// Pauses for the given milliseconds. The pause ends early when a key
-// arrives that was not already waiting when it began, so an animation that
-// polls kbhit between pauses answers a key at once.
+// Pauses for the given milliseconds, always in full, as the console's
+// delay does: keys typed meanwhile wait in the queue and are read after.
 void delay(unsigned milliseconds);
+// Pauses like delay, but ends as soon as a key arrives that was not already
+// waiting when the pause began: the step of an animation that polls kbhit
+// between pauses, so that a key typed during it is answered at once.
+void delay_or_key(unsigned milliseconds);
 // True once the window was closed or the script is used up.
 bool quit_requested();
 

@@ -47,19 +47,37 @@ TEST(Keyboard, KeyTypedAheadStaysWaitingThroughAWholePause) {
   EXPECT_EQ(getch(), 'x');
 }
 
-TEST(Keyboard, WaitHoldsKeysBackAndEndsAPauseEarlyWhenTheKeyComes) {
+TEST(Keyboard, WaitHoldsKeysBackAndEndsAnAnimationStepWhenTheKeyComes) {
   open_script("wait:500 x");
   long long start = platform_now_ms();
   // An animation: poll, pause 200 ms, until a key waits.
   std::vector<long long> polls;
   while (!kbhit()) {
     polls.push_back(platform_now_ms() - start);
-    delay(200);
+    delay_or_key(200);
   }
   EXPECT_EQ(polls, (std::vector<long long>{0, 200, 400}));
-  EXPECT_EQ(platform_now_ms() - start, 500);  // the last pause ended when x came
+  EXPECT_EQ(platform_now_ms() - start, 500);  // the last step ended when x came
   EXPECT_EQ(getch(), 'x');
   EXPECT_EQ(getch(), KEY_QUIT);
+}
+
+// x arrives 100 ms into a 350 ms pause: only an animation step ends with it;
+// any other pause runs in full and leaves x waiting.
+TEST(Keyboard, KeyArrivingDuringAPauseEndsOnlyAnAnimationStep) {
+  const struct {
+    const char* name;
+    void (*pause)(unsigned);
+    long long lasts_ms;
+  } cases[] = {{"delay", delay, 350}, {"delay_or_key", delay_or_key, 100}};
+  for (const auto& c : cases) {
+    open_script("wait:100 x");
+    EXPECT_FALSE(kbhit()) << c.name;  // looking for a key starts the wait
+    long long start = platform_now_ms();
+    c.pause(350);
+    EXPECT_EQ(platform_now_ms() - start, c.lasts_ms) << c.name;
+    EXPECT_EQ(getch(), 'x') << c.name;
+  }
 }
 
 TEST(Keyboard, WaitStartsWhenTheProgramNextLooksForAKey) {

@@ -1,0 +1,66 @@
+// A display for in-process timing tests: a virtual clock like the headless
+// one, keys typed "in the window" at given moments (so a key can arrive in
+// the middle of a pause, which a key script cannot do), and every page the
+// program presents handed to the test with the moment it was shown. Once
+// every key is typed and the program waits for another, the window counts
+// as closed, which ends the program.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/keyscript.h"
+
+namespace testsupport {
+
+struct timed_key {
+  long long at_ms;
+  std::string bytes;
+};
+
+class timed_keys_display : public Display {
+ public:
+  using presented = std::function<void(long long now_ms, const uint8_t* pixels)>;
+
+  timed_keys_display(std::vector<timed_key> keys, presented on_present)
+      : keys_(std::move(keys)), on_present_(std::move(on_present)) {}
+
+  void present(const uint8_t* pixels) override {
+    if (on_present_) on_present_(now_ms_, pixels);
+  }
+
+  bool pump(long long timeout_ms, std::string* typed) override {
+    long long until_ms = timeout_ms < 0 ? LLONG_MAX : now_ms_ + timeout_ms;
+    if (next_ < keys_.size() && keys_[next_].at_ms <= until_ms) {
+      if (keys_[next_].at_ms > now_ms_) now_ms_ = keys_[next_].at_ms;
+      *typed += keys_[next_++].bytes;
+      return true;
+    }
+    if (timeout_ms < 0) return false;
+    now_ms_ = until_ms;
+    return true;
+  }
+
+  long long now_ms() override { return now_ms_; }
+
+ private:
+  std::vector<timed_key> keys_;
+  size_t next_ = 0;
+  presented on_present_;
+  long long now_ms_ = 0;
+};
+
+// Hands the keyboard such a display, with no key script.
+inline void attach_timed_keys(std::vector<timed_key> keys,
+                              timed_keys_display::presented on_present) {
+  attach_display(std::make_unique<timed_keys_display>(std::move(keys), std::move(on_present)),
+                 KeyFeed());
+}
+
+}  // namespace testsupport
