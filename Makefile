@@ -6,7 +6,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libsdl2-dev libpng-dev zlib1g-dev console-setup-linux hershey-fonts-data \
+            libsdl2-dev libpng-dev zlib1g-dev console-setup-linux console-data hershey-fonts-data \
             liblcms2-dev xvfb xdotool x11-apps libx11-dev clang libclang-rt-14-dev valgrind
 
 .PHONY: all deps build build-asan test run bench fuzz golden clean

@@ -1,18 +1,21 @@
-// fontgen: turns two of Debian's font files into the C++ tables of
+// fontgen: turns three of Debian's font files into the C++ tables of
 // platform/font.h, at build time, so the programs read no font file when they
 // run.
 //
-//   fontgen BITMAP.psf.gz STROKED.jhf OUT.cpp
+//   fontgen PC.psf.gz UNICODE.psf.gz STROKED.jhf OUT.cpp
 //
-// Sources (both Debian 12 packages):
-// - 8 x 8 bitmap font: /usr/share/consolefonts/Uni2-VGA8.psf.gz from
-//   console-setup-linux, a PC screen font (PSF1 or PSF2) with a Unicode
-//   table. Each of the 256 codes of the IBM PC character set is mapped to
-//   Unicode through code page 437, with the graphic glyphs of codes 1..31 and
-//   127, and its glyph is looked up in that table. Code 0 is blank. Nine
-//   glyphs the font lacks or shows only as a stand-in (the pointers 0x10,
-//   0x11, 0x1E, 0x1F and 0x9E, 0xA9, 0xEC, 0xEF, 0xF0) are drawn here
-//   (kOwnGlyphs).
+// Sources (all Debian 12 packages):
+// - 8 x 8 bitmap font, codes 0..127: /usr/share/consolefonts/iso01a-8x8.psf.gz
+//   from console-data, a PSF1 font of 256 glyphs without a Unicode table
+//   whose first 128 glyphs are the IBM PC's own 8 x 8 set, the graphic glyphs
+//   of the control codes included. They are taken by position.
+// - 8 x 8 bitmap font, codes 128..255: /usr/share/consolefonts/Uni2-VGA8.psf.gz
+//   from console-setup-linux, a PC screen font (PSF1 or PSF2) with a Unicode
+//   table (the first font's upper half follows ISO 8859-1, not the PC set).
+//   Each code is mapped to Unicode through code page 437 and its glyph looked
+//   up in that table. The five the font lacks (peseta sign 0x9E, reversed not
+//   sign 0xA9, infinity 0xEC, intersection 0xEF, identical to 0xF0) are drawn
+//   here (kOwnGlyphs).
 // - Stroked font: /usr/share/hershey-fonts/rowmant.jhf from hershey-fonts-data,
 //   the Hershey Roman Triplex glyphs for codes 32..127 in James Hurt's format.
 //   The Hershey Fonts were originally created by Dr. A. V. Hershey while
@@ -23,6 +26,7 @@
 // plain constant arrays. Any problem ends with one line on stderr and status 1.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,25 +38,10 @@
 
 namespace {
 
-// Unicode code point of every IBM PC character code (code page 437 with the
-// graphic glyphs of the control codes).
-constexpr uint16_t kCp437[256] = {
-    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 18
-    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  // 20
-    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,  // 28
-    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 30
-    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,  // 38
-    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  // 40
-    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,  // 48
-    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,  // 50
-    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,  // 58
-    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  // 60
-    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,  // 68
-    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,  // 70
-    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,  // 78
+// Unicode code point of each IBM PC character code from 128 on (code page
+// 437).
+constexpr int kUpperFirst = 128;
+constexpr uint16_t kCp437Upper[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
@@ -71,19 +60,13 @@ constexpr uint16_t kCp437[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-// Glyphs drawn here because the console font lacks them or has only a
-// stand-in (it shows the four pointers as arrows): the right, left, up and
-// down pointers, peseta sign, reversed not sign, infinity, intersection,
-// identical to.
+// Glyphs drawn here because the font for the upper half lacks them: peseta
+// sign, reversed not sign, infinity, intersection, identical to.
 struct OwnGlyph {
   int code;
   uint8_t rows[8];
 };
 constexpr OwnGlyph kOwnGlyphs[] = {
-    {0x10, {0x80, 0xE0, 0xF8, 0xFE, 0xF8, 0xE0, 0x80, 0x00}},
-    {0x11, {0x02, 0x0E, 0x3E, 0xFE, 0x3E, 0x0E, 0x02, 0x00}},
-    {0x1E, {0x00, 0x00, 0x10, 0x38, 0x7C, 0xFE, 0x00, 0x00}},
-    {0x1F, {0x00, 0x00, 0xFE, 0x7C, 0x38, 0x10, 0x00, 0x00}},
     {0x9E, {0xE0, 0x94, 0x9E, 0xE4, 0x84, 0x86, 0x80, 0x00}},
     {0xA9, {0x00, 0x00, 0x00, 0xFC, 0xC0, 0xC0, 0x00, 0x00}},
     {0xEC, {0x00, 0x00, 0x6C, 0x92, 0x92, 0x6C, 0x00, 0x00}},
@@ -114,11 +97,21 @@ uint32_t le32(const uint8_t* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
 }
 
-// Glyph rows of the 256 PC codes from a PSF1/PSF2 font of 8 x 8 glyphs.
-bool bitmap_font(const char* path, uint8_t glyphs[256][8]) {
-  std::vector<uint8_t> psf;
-  if (!read_gzip(path, &psf)) return false;
-  const std::string name(path);
+// A PSF1/PSF2 font of 8 x 8 glyphs, unpacked, with its Unicode table (empty
+// when the file has none).
+struct Psf {
+  std::string name;
+  std::vector<uint8_t> data;
+  size_t header = 0, count = 0;
+  std::map<uint32_t, size_t> glyph_of;  // code point -> glyph
+
+  const uint8_t* glyph(size_t index) const { return &data[header + index * 8]; }
+};
+
+bool read_psf(const char* path, Psf* font) {
+  if (!read_gzip(path, &font->data)) return false;
+  const std::vector<uint8_t>& psf = font->data;
+  const std::string name = font->name = path;
   size_t header, count, bytes_per_glyph, height, width;
   bool psf2, has_table;
   if (psf.size() >= 4 && psf[0] == 0x36 && psf[1] == 0x04) {
@@ -141,13 +134,15 @@ bool bitmap_font(const char* path, uint8_t glyphs[256][8]) {
   }
   if (width != 8 || height != 8 || bytes_per_glyph != 8)
     return fail(name + ": glyphs are not 8 x 8 pixels");
-  if (!has_table) return fail(name + ": no Unicode table");
   const size_t table = header + count * bytes_per_glyph;
-  if (table > psf.size()) return fail(name + ": truncated glyph data");
+  if (table > psf.size())
+    return fail(name + ": truncated glyph data");
+  font->header = header;
+  font->count = count;
+  if (!has_table) return true;
 
   // Unicode table: per glyph a list of code points, then optional sequences
   // (after a start marker) that we skip, then a terminator.
-  std::map<uint32_t, size_t> glyph_of;
   size_t pos = table;
   for (size_t glyph = 0; glyph < count; ++glyph) {
     bool in_sequence = false;
@@ -181,27 +176,37 @@ bool bitmap_font(const char* path, uint8_t glyphs[256][8]) {
           continue;
         }
       }
-      if (!in_sequence) glyph_of.emplace(cp, glyph);
+      if (!in_sequence) font->glyph_of.emplace(cp, glyph);
     }
   }
+  return true;
+}
 
-  for (int code = 0; code < 256; ++code) {
+// Glyph rows of the 256 PC codes: 0..127 by position from the PC font,
+// 128..255 through code page 437 from the Unicode font or kOwnGlyphs.
+bool bitmap_font(const char* pc_path, const char* unicode_path, uint8_t glyphs[256][8]) {
+  Psf pc, unicode;
+  if (!read_psf(pc_path, &pc) || !read_psf(unicode_path, &unicode)) return false;
+  if (pc.count < kUpperFirst) return fail(pc.name + ": fewer than 128 glyphs");
+  if (unicode.glyph_of.empty()) return fail(unicode.name + ": no Unicode table");
+  for (int code = 0; code < kUpperFirst; ++code)
+    std::copy_n(pc.glyph(static_cast<size_t>(code)), 8, glyphs[code]);
+  for (int code = kUpperFirst; code < 256; ++code) {
     const OwnGlyph* own = nullptr;
     for (const OwnGlyph& glyph : kOwnGlyphs)
       if (glyph.code == code) own = &glyph;
-    if (kCp437[code] == 0 || own) {
-      for (int row = 0; row < 8; ++row) glyphs[code][row] = own ? own->rows[row] : 0;
+    if (own) {
+      std::copy_n(own->rows, 8, glyphs[code]);
       continue;
     }
-    auto found = glyph_of.find(kCp437[code]);
-    if (found == glyph_of.end()) {
+    const uint16_t cp = kCp437Upper[code - kUpperFirst];
+    auto found = unicode.glyph_of.find(cp);
+    if (found == unicode.glyph_of.end()) {
       char message[96];
-      std::snprintf(message, sizeof message, ": no glyph for code 0x%02X (U+%04X)", code,
-                    kCp437[code]);
-      return fail(name + message);
+      std::snprintf(message, sizeof message, ": no glyph for code 0x%02X (U+%04X)", code, cp);
+      return fail(unicode.name + message);
     }
-    for (int row = 0; row < 8; ++row)
-      glyphs[code][row] = psf[header + found->second * bytes_per_glyph + row];
+    std::copy_n(unicode.glyph(found->second), 8, glyphs[code]);
   }
   return true;
 }
@@ -260,11 +265,11 @@ bool stroked_font(const char* path, std::vector<Stroked>* glyphs) {
 }
 
 std::string source(const uint8_t bitmap[256][8], const std::vector<Stroked>& stroked,
-                   const char* psf_path, const char* jhf_path) {
+                   const char* pc_path, const char* unicode_path, const char* jhf_path) {
   std::ostringstream out;
   char buf[64];
-  out << "// Generated by tools/fontgen from " << psf_path << " and " << jhf_path
-      << ".\n// Do not edit; see README.md, section Fonts.\n"
+  out << "// Generated by tools/fontgen from " << pc_path << ",\n// " << unicode_path << " and "
+      << jhf_path << ".\n// Do not edit; see README.md, section Fonts.\n"
       << "#include \"platform/font.h\"\n\nnamespace font {\n\n"
       << "const uint8_t kBitmap8x8[256][8] = {\n";
   for (int code = 0; code < 256; ++code) {
@@ -298,22 +303,23 @@ std::string source(const uint8_t bitmap[256][8], const std::vector<Stroked>& str
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: fontgen BITMAP.psf.gz STROKED.jhf OUT.cpp\n");
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: fontgen PC.psf.gz UNICODE.psf.gz STROKED.jhf OUT.cpp\n");
     return 1;
   }
   static uint8_t bitmap[256][8];
   std::vector<Stroked> stroked;
-  if (!bitmap_font(argv[1], bitmap) || !stroked_font(argv[2], &stroked)) return 1;
-  const std::string text = source(bitmap, stroked, argv[1], argv[2]);
+  if (!bitmap_font(argv[1], argv[2], bitmap) || !stroked_font(argv[3], &stroked)) return 1;
+  const std::string text = source(bitmap, stroked, argv[1], argv[2], argv[3]);
+  const char* out_path = argv[4];
   // Written whole or not at all, so a failed run leaves no half table behind.
-  const std::string temp = std::string(argv[3]) + ".tmp";
+  const std::string temp = std::string(out_path) + ".tmp";
   std::ofstream out(temp, std::ios::binary);
   out << text;
   out.close();
-  if (!out || std::rename(temp.c_str(), argv[3]) != 0) {
+  if (!out || std::rename(temp.c_str(), out_path) != 0) {
     std::remove(temp.c_str());
-    std::fprintf(stderr, "fontgen: cannot write %s\n", argv[3]);
+    std::fprintf(stderr, "fontgen: cannot write %s\n", out_path);
     return 1;
   }
   return 0;

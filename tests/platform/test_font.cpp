@@ -3,7 +3,9 @@
 // standing inside its key cell.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,10 +43,22 @@ std::vector<std::string> enlarged_with_border(const std::vector<std::string>& gl
   return out;
 }
 
+// A glyph as rows of '#' and '.', from its eight row bytes (most significant
+// bit leftmost), as the IBM PC character set's tables give them.
+std::vector<std::string> glyph_rows(const std::array<uint8_t, 8>& bytes) {
+  std::vector<std::string> rows;
+  for (uint8_t byte : bytes) {
+    std::string row;
+    for (int bit = 7; bit >= 0; --bit) row += (byte >> bit) & 1 ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 struct GlyphCase {
   const char* name;
   unsigned char code;
-  std::vector<std::string> rows;
+  std::array<uint8_t, 8> bytes;
 };
 
 // gtest would otherwise print the case byte by byte, padding included.
@@ -52,36 +66,18 @@ void PrintTo(const GlyphCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// Known glyphs of the IBM PC's 8 x 8 set.
 const GlyphCase kGlyphs[] = {
-    {"A",
-     'A',
-     {"..###...", ".##.##..", "##...##.", "#######.", "##...##.", "##...##.", "##...##.",
-      "........"}},
-    {"bullet",
-     0x07,
-     {"........", "........", "...##...", "..####..", "..####..", "...##...", "........",
-      "........"}},
-    {"arrow_up",
-     0x18,
-     {"...##...", "..####..", ".######.", "...##...", "...##...", "...##...", "...##...",
-      "........"}},
-    {"arrow_left",
-     0x1B,
-     {"........", "..##....", ".##.....", "#######.", ".##.....", "..##....", "........",
-      "........"}},
-    {"triangle_up",
-     0x1E,
-     {"........", "........", "...#....", "..###...", ".#####..", "#######.", "........",
-      "........"}},
-    {"triangle_down",
-     0x1F,
-     {"........", "........", "#######.", ".#####..", "..###...", "...#....", "........",
-      "........"}},
+    {"A", 'A', {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00}},
+    {"p", 'p', {0x00, 0x00, 0xDC, 0x66, 0x66, 0x7C, 0x60, 0xF0}},
+    {"S", 'S', {0x78, 0xCC, 0xE0, 0x70, 0x1C, 0xCC, 0x78, 0x00}},
+    {"bullet", 0x07, {0x00, 0x00, 0x18, 0x3C, 0x3C, 0x18, 0x00, 0x00}},
+    {"arrow_up", 0x18, {0x18, 0x3C, 0x7E, 0x18, 0x18, 0x18, 0x18, 0x00}},
+    {"arrow_left", 0x1B, {0x00, 0x30, 0x60, 0xFE, 0x60, 0x30, 0x00, 0x00}},
+    {"triangle_up", 0x1E, {0x00, 0x18, 0x3C, 0x7E, 0xFF, 0xFF, 0x00, 0x00}},
+    {"triangle_down", 0x1F, {0x00, 0xFF, 0xFF, 0x7E, 0x3C, 0x18, 0x00, 0x00}},
     // Above 127: the text is read as unsigned bytes.
-    {"full_block",
-     0xDB,
-     {"########", "########", "########", "########", "########", "########", "########",
-      "########"}},
+    {"full_block", 0xDB, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
 };
 
 class Glyphs : public Text, public ::testing::WithParamInterface<std::tuple<GlyphCase, int>> {};
@@ -92,7 +88,8 @@ TEST_P(Glyphs, BitmapGlyphAtSize) {
   settextstyle(DEFAULT_FONT, HORIZ_DIR, size);
   setcolor(14);
   outtextxy(100, 50, text);
-  EXPECT_TRUE(picture_is(0, 99, 49, enlarged_with_border(glyph.rows, size), {{'.', 0}, {'#', 14}}));
+  EXPECT_TRUE(picture_is(0, 99, 49, enlarged_with_border(glyph_rows(glyph.bytes), size),
+                         {{'.', 0}, {'#', 14}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Glyphs,
@@ -105,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Glyphs,
 // Blanks leave what is below, so a later text adds characters into the gaps of
 // an earlier one; characters advance by 8 pixels a size step.
 TEST_F(Text, LaterTextFillsTheBlanksOfAnEarlierOne) {
-  const std::vector<std::string> a = kGlyphs[0].rows;
+  const std::vector<std::string> a = glyph_rows(kGlyphs[0].bytes);
   for (int size : {1, 2}) {
     SCOPED_TRACE("size " + std::to_string(size));
     fill_box(0, 0, 200, 100, 3);
@@ -129,11 +126,11 @@ TEST_F(Text, BitmapTextIsClippedAtEveryEdge) {
   setcolor(15);
   // Partly above and left of the page: the rest of the glyph shows.
   outtextxy(-2, -1, "A");
-  EXPECT_TRUE(picture_is(0, 0, 0, {"#.##.", "...##", "#####", "...##", "...##", "...##", "....."},
+  EXPECT_TRUE(picture_is(0, 0, 0, {"###..", "..##.", "..##.", "####.", "..##.", "..##.", "....."},
                          {{'.', 0}, {'#', 15}}));
   // Partly below and right of it: nothing wraps to the next row or the other side.
   outtextxy(636, 346, "AAAA");
-  EXPECT_TRUE(picture_is(0, 636, 346, {"..##", ".##.", "##..", "####"}, {{'.', 0}, {'#', 15}}));
+  EXPECT_TRUE(picture_is(0, 636, 346, {"..##", ".###", "##..", "##.."}, {{'.', 0}, {'#', 15}}));
   EXPECT_TRUE(rect_is(0, 5, 0, 20, 10, 0));
   EXPECT_TRUE(rect_is(0, 0, 7, 10, kScreenHeight - 1, 0));
   EXPECT_TRUE(rect_is(0, 600, 0, kScreenWidth - 1, 345, 0));
@@ -192,7 +189,7 @@ TEST_F(Text, SettextstyleLeavesTheStrokedUserScale) {
   setcolor(14);
   outtextxy(100, 50, "A");
   EXPECT_TRUE(
-      picture_is(0, 99, 49, enlarged_with_border(kGlyphs[0].rows, 1), {{'.', 0}, {'#', 14}}));
+      picture_is(0, 99, 49, enlarged_with_border(glyph_rows(kGlyphs[0].bytes), 1), {{'.', 0}, {'#', 14}}));
 }
 
 TEST_F(Text, StrokedTextSurvivesHostileValues) {
