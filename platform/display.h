@@ -34,14 +34,6 @@ std::unique_ptr<Display> open_sdl_display(const char* title, std::string* error)
 // instead of sleeping (for in-process tests).
 std::unique_ptr<Display> open_headless_display(bool virtual_clock);
 
-// Bytes a key-down of the SDL key code types, for the keys that arrive
-// without text (Esc, Enter, Backspace, Tab, arrows, F1..F10, ...); empty for
-// every other key.
-std::string keydown_bytes(int32_t sdl_keycode);
-// Bytes of an SDL text-input event (UTF-8): each ASCII or Latin-1 character
-// as its byte, anything else left out.
-std::string text_input_bytes(const char* utf8);
-
 // The 16 standard colours as 0xRRGGBB, by colour number.
 extern const uint32_t kPaletteRgb[16];
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/display_sdl_keys.h"
 #include "platform/display_sdl_x11.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -249,6 +250,7 @@ class SdlDisplay : public Display {
       handle(event, typed);
       got = sdl.PollEvent(&event);
     }
+    keys_.flush(typed);
     return !closed_;
   }
 
@@ -272,10 +274,10 @@ class SdlDisplay : public Display {
           draw_all();
         break;
       case SDL_TEXTINPUT:
-        *typed += text_input_bytes(event.text.text);
+        keys_.text_input(event.text.text, typed);
         break;
       case SDL_KEYDOWN:
-        *typed += keydown_bytes(event.key.keysym.sym);
+        keys_.key_down(event.key.keysym, typed);
         break;
       default:
         break;
@@ -360,6 +362,7 @@ class SdlDisplay : public Display {
   AxisScale across_, down_;
   uint32_t colours_[16];
   bool closed_ = false;
+  ConsoleKeyboard keys_;
   uint8_t page_[kScreenWidth * kScreenHeight];
 };
 
@@ -371,79 +374,4 @@ std::unique_ptr<Display> open_sdl_display(const char* title, std::string* error)
   auto display = std::make_unique<SdlDisplay>();
   if (!display->open(title, drivers, error)) return nullptr;
   return display;
-}
-
-std::string keydown_bytes(int32_t sdl_keycode) {
-  auto extended = [](int scan) { return std::string{'\0', static_cast<char>(scan)}; };
-  switch (sdl_keycode) {
-    case SDLK_ESCAPE:
-      return "\x1b";
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return "\r";
-    case SDLK_BACKSPACE:
-      return "\b";
-    case SDLK_TAB:
-      return "\t";
-    case SDLK_UP:
-      return extended(SCAN_UP);
-    case SDLK_DOWN:
-      return extended(SCAN_DOWN);
-    case SDLK_LEFT:
-      return extended(SCAN_LEFT);
-    case SDLK_RIGHT:
-      return extended(SCAN_RIGHT);
-    case SDLK_HOME:
-      return extended(SCAN_HOME);
-    case SDLK_END:
-      return extended(SCAN_END);
-    case SDLK_PAGEUP:
-      return extended(SCAN_PGUP);
-    case SDLK_PAGEDOWN:
-      return extended(SCAN_PGDN);
-    case SDLK_INSERT:
-      return extended(SCAN_INS);
-    case SDLK_DELETE:
-      return extended(SCAN_DEL);
-    case SDLK_F1:
-      return extended(SCAN_F1);
-    case SDLK_F2:
-      return extended(SCAN_F2);
-    case SDLK_F3:
-      return extended(SCAN_F3);
-    case SDLK_F4:
-      return extended(SCAN_F4);
-    case SDLK_F5:
-      return extended(SCAN_F5);
-    case SDLK_F6:
-      return extended(SCAN_F6);
-    case SDLK_F7:
-      return extended(SCAN_F7);
-    case SDLK_F8:
-      return extended(SCAN_F8);
-    case SDLK_F9:
-      return extended(SCAN_F9);
-    case SDLK_F10:
-      return extended(SCAN_F10);
-    default:
-      return {};
-  }
-}
-
-std::string text_input_bytes(const char* utf8) {
-  std::string bytes;
-  size_t length = std::strlen(utf8);
-  for (size_t i = 0; i < length;) {
-    auto lead = static_cast<unsigned char>(utf8[i]);
-    size_t size = (lead & 0xE0) == 0xC0   ? 2
-                  : (lead & 0xF0) == 0xE0 ? 3
-                  : (lead & 0xF8) == 0xF0 ? 4
-                                          : 1;
-    size = std::min(size, length - i);
-    if (auto byte = byte_of_character(std::string_view(utf8 + i, size))) {
-      bytes.push_back(static_cast<char>(*byte));
-    }
-    i += size;
-  }
-  return bytes;
 }

@@ -31,4 +31,46 @@ enum : int {
   SCAN_HOME = 71, SCAN_UP = 72, SCAN_PGUP = 73, SCAN_LEFT = 75,
   SCAN_RIGHT = 77, SCAN_END = 79, SCAN_DOWN = 80, SCAN_PGDN = 81,
   SCAN_INS = 82, SCAN_DEL = 83,
+  SCAN_TAB = 15,  // typed as byte 9; only Shift+Tab is extended
 };
+
+// Codes of the keys held with Shift, Ctrl or Alt, as the PC's BIOS numbers
+// them; 0 where the console has none.
+enum class KeyModifier { kShift, kCtrl, kAlt };
+
+// The extended code of the key with scan code `scan` (F1..F10, Tab and the
+// editing keys above) held with the modifier: F1..F10 with Shift 84..93, with
+// Ctrl 94..103, with Alt 104..113; Shift+Tab 15; Ctrl with Left 115, Right
+// 116, End 117, PgDn 118, Home 119, PgUp 132.
+constexpr int modified_scan_code(int scan, KeyModifier modifier) {
+  if (scan >= SCAN_F1 && scan <= SCAN_F10) {
+    const int first = modifier == KeyModifier::kShift  ? 84
+                      : modifier == KeyModifier::kCtrl ? 94
+                                                       : 104;
+    return first + scan - SCAN_F1;
+  }
+  if (modifier == KeyModifier::kShift) return scan == SCAN_TAB ? SCAN_TAB : 0;
+  if (modifier != KeyModifier::kCtrl) return 0;
+  switch (scan) {
+    case SCAN_LEFT: return 115;
+    case SCAN_RIGHT: return 116;
+    case SCAN_END: return 117;
+    case SCAN_PGDN: return 118;
+    case SCAN_HOME: return 119;
+    case SCAN_PGUP: return 132;
+    default: return 0;
+  }
+}
+
+// The extended code of Alt with a key that types `character`: a letter
+// 'a'..'z' gives its key's scan code (Alt+A is 30), a digit '1'..'9', '0'
+// gives 120..129; 0 for anything else.
+constexpr int alt_scan_code(char character) {
+  // Scan codes of the letter keys a..z.
+  constexpr unsigned char kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  if (character >= 'a' && character <= 'z') return kLetters[character - 'a'];
+  if (character >= '1' && character <= '9') return 120 + character - '1';
+  if (character == '0') return 129;
+  return 0;
+}

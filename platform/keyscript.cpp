@@ -30,6 +30,38 @@ constexpr NamedKey kNamedKeys[] = {
     {"bs", false, 8},
 };
 
+// "shift+f2", "ctrl+f4", "alt+a", "ctrl+a", "shift+tab", ... (lower case):
+// the bytes the console types for the key held with Shift, Ctrl or Alt;
+// empty when the name is no such key or the console has no code for it.
+std::string modified_key_bytes(std::string_view name) {
+  const size_t plus = name.find('+');
+  if (plus == std::string_view::npos) return {};
+  const std::string_view prefix = name.substr(0, plus), key = name.substr(plus + 1);
+  KeyModifier modifier;
+  if (prefix == "shift")
+    modifier = KeyModifier::kShift;
+  else if (prefix == "ctrl")
+    modifier = KeyModifier::kCtrl;
+  else if (prefix == "alt")
+    modifier = KeyModifier::kAlt;
+  else
+    return {};
+  int scan = 0;
+  if (key.size() == 1) {
+    const char c = key[0];
+    if (modifier == KeyModifier::kCtrl && c >= 'a' && c <= 'z')
+      return std::string(1, static_cast<char>(c - 'a' + 1));
+    if (modifier == KeyModifier::kAlt) scan = alt_scan_code(c);
+  } else if (key == "tab") {
+    scan = modified_scan_code(SCAN_TAB, modifier);
+  } else {
+    for (const NamedKey& named : kNamedKeys)
+      if (named.extended && key == named.name) scan = modified_scan_code(named.code, modifier);
+  }
+  if (scan == 0) return {};
+  return std::string{'\0', static_cast<char>(scan)};
+}
+
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -78,6 +110,10 @@ std::optional<std::string> parse_token(std::string_view text, ScriptToken* token
       if (name != key.name) continue;
       if (key.extended) token->bytes.assign(1, '\0');
       token->bytes.push_back(static_cast<char>(key.code));
+      return std::nullopt;
+    }
+    if (std::string bytes = modified_key_bytes(name); !bytes.empty()) {
+      token->bytes = std::move(bytes);
       return std::nullopt;
     }
     return "unknown key";

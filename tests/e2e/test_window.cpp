@@ -319,6 +319,35 @@ class WindowEndToEnd : public ::testing::Test {
     return false;
   }
 
+  // A virtual display, a folder as the tutor has it, and the Settings Menu
+  // (adjust.exe in run mode S) started there in a window; the window once the
+  // program has drawn it, or 0 (with a failure).
+  Window settings_menu_in_window(fs::path* folder) {
+    start_xvfb();
+    if (HasFatalFailure()) return 0;
+    *folder = make_folder("window");
+    program_ = start(
+        {"./adjust.exe", "S", "tester", "01", "02", "03", "04"},
+        environment_with({{"DISPLAY", display_name_},
+                          {"SDL_VIDEODRIVER", "x11"},
+                          {"LSAN_OPTIONS", "suppressions=" KEYMARCH_E2E_LSAN}},
+                         {"KEYMARCH_VIDEO", "KEYMARCH_KEYS", "KEYMARCH_KEYS_POS", "WAYLAND_DISPLAY"}),
+        *folder, log_);
+    return drawn_window("Settings Menu");
+  }
+
+  // The window whose title holds title once the program has drawn its screen
+  // there; 0 (and a failure) when it never is.
+  Window drawn_window(const std::string& title) {
+    Window window = wait_for_window(title);
+    if (window == 0) return 0;
+    if (!wait_until_drawn(window)) {
+      ADD_FAILURE() << "the " << title << " window stays empty";
+      return 0;
+    }
+    return window;
+  }
+
   // Focuses the window and types the keys there as real key events.
   void type_into(Window window, const strings& keys) {
     std::string id = std::to_string(window);
@@ -432,28 +461,16 @@ TEST_F(WindowEndToEnd, KeysTypedIntoTheWindowsSaveTheFileAndShowTheHeadlessPictu
   ASSERT_GE(colours.size(), 8u) << "too few colours to compare";
 
   // The same keys as real key events into real windows.
-  start_xvfb();
-  if (HasFatalFailure()) return;
-  fs::path folder = make_folder("window");
-  program_ = start(
-      {"./adjust.exe", "S", "tester", "01", "02", "03", "04"},
-      environment_with({{"DISPLAY", display_name_},
-                        {"SDL_VIDEODRIVER", "x11"},
-                        {"LSAN_OPTIONS", "suppressions=" KEYMARCH_E2E_LSAN}},
-                       {"KEYMARCH_VIDEO", "KEYMARCH_KEYS", "KEYMARCH_KEYS_POS", "WAYLAND_DISPLAY"}),
-      folder, log_);
-
-  Window settings = wait_for_window("Settings Menu");
+  fs::path folder;
+  Window settings = settings_menu_in_window(&folder);
   ASSERT_NE(settings, 0u);
-  ASSERT_TRUE(wait_until_drawn(settings)) << "the Settings Menu window stays empty";
   type_into(settings, {"Down", "Y", "F2"});
   ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
       << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
 
   type_into(settings, {"F4"});
-  Window paintbrush = wait_for_window("Paintbrush Menu");
+  Window paintbrush = drawn_window("Paintbrush Menu");
   ASSERT_NE(paintbrush, 0u);
-  ASSERT_TRUE(wait_until_drawn(paintbrush)) << "the Paintbrush Menu window stays empty";
   type_into(paintbrush, {"5", "F2"});
   ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_paintbrush()))
       << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
@@ -483,6 +500,29 @@ TEST_F(WindowEndToEnd, KeysTypedIntoTheWindowsSaveTheFileAndShowTheHeadlessPictu
   program_ = 0;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
   EXPECT_EQ(hex(read_file(folder / "adjust.par")), hex(after_paintbrush()));
+}
+
+// Keys with Shift, Ctrl and Alt and the keypad, as real key events, give the
+// console's codes: the keypad's Down with NumLock off moves the bar, Shift+F6
+// (the code of Y) sets Yes, Shift+F2 and Alt+F4 are neither save nor
+// Paintbrush Menu, and Ctrl+F4 in the Paintbrush Menu (the code of a) gives
+// colour code A rather than the main menu. Only the saved file is checked:
+// had any of these keys acted as its plain key, the program would have
+// saved something else or left for a program the folder does not have.
+TEST_F(WindowEndToEnd, ModifiedAndKeypadKeysGiveTheConsolesCodes) {
+  fs::path folder;
+  Window settings = settings_menu_in_window(&folder);
+  ASSERT_NE(settings, 0u);
+  // "Blinking for keys" set to Yes and saved; then No, not saved.
+  type_into(settings, {"KP_Down", "shift+F6", "F2", "n", "shift+F2", "alt+F4", "F4"});
+  Window paintbrush = drawn_window("Paintbrush Menu");
+  ASSERT_NE(paintbrush, 0u);
+  // The left ring finger (green) made magenta, code A.
+  type_into(paintbrush, {"KP_Down", "ctrl+F4", "F2"});
+  bytes expected = after_settings();
+  expected[14 + 2 * 2] = 5;
+  ASSERT_TRUE(wait_for_file(folder / "adjust.par", expected))
+      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
 }
 
 }  // namespace
