@@ -204,7 +204,7 @@ void run_preview_rules(Screen& screen) {
 int adjust_main(int argc, char** argv) {
   start_graphics();
 
-  const command_line cmd = read_adjust_args(argc, argv);
+  const CommandLine cmd = read_adjust_args(argc, argv);
 
   fill_screen();
 

@@ -27,7 +27,7 @@ std::vector<uint8_t> test_page(int seed) {
 
 // Xvfb for the benchmark's window, its DISPLAY set; stopped at exit.
 void virtual_x() {
-  static testsupport::virtual_x x;
+  static testsupport::VirtualX x;
   if (!x.display().empty()) setenv("DISPLAY", x.display().c_str(), 1);
 }
 

@@ -73,15 +73,15 @@ void enter_work_folder() {
   });
 }
 
-enum class program { adjust, huepad };
+enum class Program { adjust, huepad };
 
 // CPU seconds of one headless run of the program with the key script.
-double run_cpu(program p, const std::string& script) {
+double run_cpu(Program p, const std::string& script) {
   if (!platform_open_test(script.c_str())) std::abort();
   char name[] = "bench";
   char* argv[] = {name, nullptr};
   const double start = thread_cpu_seconds();
-  p == program::adjust ? adjust_main(1, argv) : huepad_main(1, argv);
+  p == Program::adjust ? adjust_main(1, argv) : huepad_main(1, argv);
   const double used = thread_cpu_seconds() - start;
   platform_close();
   return used;
@@ -94,7 +94,7 @@ std::string repeat(const std::string& tokens, int n) {
 }
 
 // CPU time per repeated step: (run with lead + n steps - run with lead) / n.
-void per_step(benchmark::State& state, program p, const std::string& lead, const std::string& step,
+void per_step(benchmark::State& state, Program p, const std::string& lead, const std::string& step,
               int steps_per_repeat) {
   enter_work_folder();
   const int n = static_cast<int>(state.range(0));
@@ -108,34 +108,34 @@ void per_step(benchmark::State& state, program p, const std::string& lead, const
 
 void BM_ScreenBuild_Adjust(benchmark::State& state) {
   enter_work_folder();
-  for (auto _ : state) state.SetIterationTime(run_cpu(program::adjust, ""));
+  for (auto _ : state) state.SetIterationTime(run_cpu(Program::adjust, ""));
 }
 
 void BM_ScreenBuild_Huepad(benchmark::State& state) {
   enter_work_folder();
-  for (auto _ : state) state.SetIterationTime(run_cpu(program::huepad, ""));
+  for (auto _ : state) state.SetIterationTime(run_cpu(Program::huepad, ""));
 }
 
 // Rows 3 -> 5 (erase the key preview, draw the hands) and back 5 -> 3
 // (erase the hands); the figure is per move, the mean of the two.
 void BM_Move_Adjust_Rows3to5(benchmark::State& state) {
-  per_step(state, program::adjust, "<down> <down> ", "<down> <up> ", 2);
+  per_step(state, Program::adjust, "<down> <down> ", "<down> <up> ", 2);
 }
 
 // Rows 12 -> 14 (erase the keyboard box, draw the clock) and back 14 -> 12
 // (erase the clock, draw the row-12 key); per move.
 void BM_Move_Huepad_Rows12to14(benchmark::State& state) {
-  per_step(state, program::huepad, repeat("<down> ", 11), "<down> <up> ", 2);
+  per_step(state, Program::huepad, repeat("<down> ", 11), "<down> <up> ", 2);
 }
 
 // A colour code on row 1: swatch, record, keyboard preview (adjkey).
 void BM_ColourChange_Huepad_Row1Key(benchmark::State& state) {
-  per_step(state, program::huepad, "", "A 5 ", 2);
+  per_step(state, Program::huepad, "", "A 5 ", 2);
 }
 
 // A colour code on row 14: swatch, record, sand clock (adjclock).
 void BM_ColourChange_Huepad_Row14Clock(benchmark::State& state) {
-  per_step(state, program::huepad, repeat("<down> ", 12), "A 5 ", 2);
+  per_step(state, Program::huepad, repeat("<down> ", 12), "A 5 ", 2);
 }
 
 // One opening of the help window on the shown page, its first page, and
@@ -155,7 +155,7 @@ void BM_HelpPage(benchmark::State& state) {
 
 // --- Key answer during the animation --------------------------------------
 
-using steady = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // A display with the real clock whose keys come from another thread. It
 // notes when the shown page first has the selector bar on the row the last
@@ -172,7 +172,7 @@ class ProbeDisplay : public Display {
     ++presents_;
     if (row != 0 && row == wanted_row_ && !answered_) {
       answered_ = true;
-      answered_at_ = steady::now();
+      answered_at_ = SteadyClock::now();
       answer_cpu_ = thread_cpu_seconds() - key_cpu_;
       changed_.notify_all();
     }
@@ -194,7 +194,8 @@ class ProbeDisplay : public Display {
   }
 
   long long now_ms() override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - start_).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start_)
+        .count();
   }
 
   // Waits until the program pauses in its animation (a timed pump), types
@@ -214,7 +215,7 @@ class ProbeDisplay : public Display {
     lock.lock();
     wanted_row_ = row;
     answered_ = false;
-    const steady::time_point typed_at = steady::now();
+    const SteadyClock::time_point typed_at = SteadyClock::now();
     pending_ += bytes;
     changed_.notify_all();
     changed_.wait(lock, [this] { return answered_; });
@@ -237,10 +238,10 @@ class ProbeDisplay : public Display {
   long presents_ = 0;
   int wanted_row_ = 0;
   bool answered_ = false;
-  steady::time_point answered_at_;
+  SteadyClock::time_point answered_at_;
   double key_cpu_ = 0;     // program thread's CPU clock when it took the key
   double answer_cpu_ = 0;  // and what it spent until the answer was shown
-  steady::time_point start_ = steady::now();
+  SteadyClock::time_point start_ = SteadyClock::now();
 };
 
 // Down and Up in turn between row 1 ("Display keystroke": the key is pressed

@@ -25,15 +25,15 @@ void check(bool ok, const char* what, int scan_code) {
 
 // What a program should hold after reading its arguments: the bytes of each
 // argument up to its limit.
-struct expected_args {
+struct ExpectedArgs {
   std::string mode, user, code[4];
 };
 
-expected_args expect(const std::vector<std::string>& args, bool read_codes) {
+ExpectedArgs expect(const std::vector<std::string>& args, bool read_codes) {
   auto arg = [&](std::size_t i, std::size_t limit) {
     return i < args.size() ? args[i].substr(0, limit) : std::string();
   };
-  expected_args e;
+  ExpectedArgs e;
   e.mode = arg(0, 1);
   e.user = arg(1, 14);
   if (read_codes)
@@ -51,7 +51,7 @@ std::vector<std::string> cut(std::vector<std::string> list) {
   return out;
 }
 
-void check_handover(const handover& got, const char* program, std::vector<std::string> list,
+void check_handover(const Handover& got, const char* program, std::vector<std::string> list,
                     int scan_code) {
   check(got.program != nullptr && std::strcmp(got.program, program) == 0, "wrong program",
         scan_code);
@@ -60,15 +60,15 @@ void check_handover(const handover& got, const char* program, std::vector<std::s
   check(got.argv == want, "argument list differs from the table", scan_code);
 }
 
-void check_adjust(const std::vector<std::string>& args, const command_line& cmd) {
+void check_adjust(const std::vector<std::string>& args, const CommandLine& cmd) {
   const char mode = args.empty() || args[0].empty() ? 0 : args[0][0];
-  const expected_args e = expect(args, mode != 'M');
+  const ExpectedArgs e = expect(args, mode != 'M');
   check(cmd.prog_id == mode, "adjust run mode", 0);
   check(std::string(cmd.user_name) == e.user, "adjust user name", 0);
   const std::string& u = e.user;
   const std::string* c = e.code;
   for (int key = 61; key <= 64; ++key) {
-    const handover h = adjust_handover(cmd, key);
+    const Handover h = adjust_handover(cmd, key);
     if (mode == 'M') {
       const char* program[] = {"adjust.exe", "huepad.exe", "menu.exe", "menu.exe"};
       const char* mode_string[] = {"M", "M", "A", "A"};
@@ -87,8 +87,8 @@ void check_adjust(const std::vector<std::string>& args, const command_line& cmd)
   }
 }
 
-void check_huepad(const std::vector<std::string>& args, const command_line& cmd) {
-  const expected_args e = expect(args, true);
+void check_huepad(const std::vector<std::string>& args, const CommandLine& cmd) {
+  const ExpectedArgs e = expect(args, true);
   const char mode = e.mode.empty() ? 0 : e.mode[0];
   check(cmd.prog_id == mode, "huepad run mode", 0);
   check(std::string(cmd.user_name) == e.user, "huepad user name", 0);

@@ -24,14 +24,14 @@ void check(bool ok, const char* what) {
   std::abort();
 }
 
-struct played {
+struct Played {
   std::string keys;
   std::vector<unsigned> waits;
   std::vector<std::string> shots;
 };
 
-played summary(const std::vector<ScriptToken>& tokens) {
-  played p;
+Played summary(const std::vector<ScriptToken>& tokens) {
+  Played p;
   for (const ScriptToken& t : tokens) {
     switch (t.kind) {
       case ScriptToken::Kind::kKeys:
@@ -69,9 +69,9 @@ std::string plain_form(const std::vector<ScriptToken>& tokens) {
 
 // Plays the script as a program that only reads keys would: it looks for a
 // key, takes every byte that waits, and lets the clock run to a wait's end.
-played play(const std::vector<ScriptToken>& tokens) {
+Played play(const std::vector<ScriptToken>& tokens) {
   KeyFeed feed(tokens, 0);
-  played p;
+  Played p;
   long long now_ms = 0;
   for (std::size_t steps = 0; steps < 4 * tokens.size() + 8; ++steps) {
     if (auto shot = feed.advance(now_ms, true)) {
@@ -131,15 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
 
-  const played parsed = summary(tokens);
+  const Played parsed = summary(tokens);
   std::vector<ScriptToken> again;
   check(parse_key_script(plain_form(tokens), &again, &error), "plain form does not parse");
-  const played reparsed = summary(again);
+  const Played reparsed = summary(again);
   check(reparsed.keys == parsed.keys && reparsed.waits == parsed.waits &&
             reparsed.shots == parsed.shots,
         "plain form says something else");
 
-  const played out = play(tokens);
+  const Played out = play(tokens);
   check(out.keys == parsed.keys, "played keys differ from the script's");
   check(out.shots == parsed.shots, "played shots differ from the script's");
   return 0;

@@ -16,14 +16,14 @@ namespace {
 // Box of the most recent draw; all zero until the first one.
 int16_t rect[10] = {};
 
-struct key_legend {
+struct KeyLegend {
   const char* top;     // legend on the white strip at the top of the box
   const char* letter;  // double-size character on the key top
   const char* second;  // legend on a second white strip at the bottom
 };
 
 // Indexed by menu_line 1..12; rows 10 and 11 show the bare key.
-const key_legend legends[13] = {
+const KeyLegend legends[13] = {
     {nullptr, nullptr, nullptr},       // menu_line 0: not a keyboard row
     {"1,Q,A,Z", "A", nullptr},         // left little finger
     {"2,W,S,X", "S", nullptr},         // left ring finger
@@ -67,7 +67,7 @@ int adjkey(char flag_display, char flag_side, int menu_line, int lin, int clr_ke
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 
   if (menu_line >= 1 && menu_line <= 12) {
-    const key_legend& legend = legends[menu_line];
+    const KeyLegend& legend = legends[menu_line];
     if (legend.top != nullptr) outtextxy(x0 + 6, lin, legend.top);
     if (legend.letter != nullptr) {
       settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);

@@ -253,7 +253,7 @@ void set_colour(Screen& screen, int colour) {
 int huepad_main(int argc, char** argv) {
   start_graphics();
 
-  const command_line cmd = read_huepad_args(argc, argv);
+  const CommandLine cmd = read_huepad_args(argc, argv);
 
   fill_screen();
 

@@ -26,22 +26,22 @@ void copy_arg(char (&field)[N], int argc, char** argv, int index) {
   for (std::size_t i = 0; i + 1 < N && src[i] != '\0'; ++i) field[i] = src[i];
 }
 
-command_line read_common(int argc, char** argv) {
-  command_line cmd;
+CommandLine read_common(int argc, char** argv) {
+  CommandLine cmd;
   if (argc > 1 && argv[1] != nullptr) cmd.prog_id = argv[1][0];
   copy_arg(cmd.user_name, argc, argv, 2);
   return cmd;
 }
 
-void read_codes(command_line* cmd, int argc, char** argv) {
+void read_codes(CommandLine* cmd, int argc, char** argv) {
   copy_arg(cmd->menu1, argc, argv, 3);
   copy_arg(cmd->menu2, argc, argv, 4);
   copy_arg(cmd->menu3, argc, argv, 5);
   copy_arg(cmd->menu4, argc, argv, 6);
 }
 
-handover make(const char* program, std::initializer_list<std::string> args) {
-  handover h;
+Handover make(const char* program, std::initializer_list<std::string> args) {
+  Handover h;
   h.program = program;
   h.argv.push_back(" ");
   for (const std::string& a : args) {
@@ -53,19 +53,19 @@ handover make(const char* program, std::initializer_list<std::string> args) {
 
 }  // namespace
 
-command_line read_adjust_args(int argc, char** argv) {
-  command_line cmd = read_common(argc, argv);
+CommandLine read_adjust_args(int argc, char** argv) {
+  CommandLine cmd = read_common(argc, argv);
   if (cmd.prog_id != 'M') read_codes(&cmd, argc, argv);
   return cmd;
 }
 
-command_line read_huepad_args(int argc, char** argv) {
-  command_line cmd = read_common(argc, argv);
+CommandLine read_huepad_args(int argc, char** argv) {
+  CommandLine cmd = read_common(argc, argv);
   read_codes(&cmd, argc, argv);
   return cmd;
 }
 
-handover adjust_handover(const command_line& cmd, int scan_code) {
+Handover adjust_handover(const CommandLine& cmd, int scan_code) {
   const std::string u = cmd.user_name;
   const std::string c1 = cmd.menu1, c2 = cmd.menu2, c3 = cmd.menu3, c4 = cmd.menu4;
   const bool mode_m = cmd.prog_id == 'M';
@@ -85,10 +85,10 @@ handover adjust_handover(const command_line& cmd, int scan_code) {
       return make("menu.exe", {"A", u, c1, c2, c3});
   }
   assert(!"adjust hands over on F3..F6 only");
-  return handover{};
+  return Handover{};
 }
 
-handover huepad_handover(const command_line& cmd, int scan_code) {
+Handover huepad_handover(const CommandLine& cmd, int scan_code) {
   const std::string m(cmd.prog_id != 0 ? 1 : 0, cmd.prog_id);
   const std::string u = cmd.user_name;
   const std::string c1 = cmd.menu1, c2 = cmd.menu2, c3 = cmd.menu3, c4 = cmd.menu4;
@@ -102,10 +102,10 @@ handover huepad_handover(const command_line& cmd, int scan_code) {
       return make("menu.exe", {"A", u, c1, c2, c3});
   }
   assert(!"huepad hands over on F3..F5 only");
-  return handover{};
+  return Handover{};
 }
 
-int start_handover(const char* prefix, const handover& h) {
+int start_handover(const char* prefix, const Handover& h) {
   assert(h.program != nullptr && !h.argv.empty());
   int err = replace_process(h.program, h.argv);
   if (err != 0)

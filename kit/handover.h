@@ -9,28 +9,28 @@
 #include <string>
 #include <vector>
 
-struct command_line {
+struct CommandLine {
   char prog_id = 0;          // run mode: 'M', 'S' or anything else
   char user_name[15] = {};   // at most 14 characters
   char menu1[3] = {}, menu2[3] = {}, menu3[3] = {}, menu4[3] = {};
 };
 
 // adjust reads the menu codes only when the mode is not 'M'.
-command_line read_adjust_args(int argc, char** argv);
+CommandLine read_adjust_args(int argc, char** argv);
 // huepad always reads them.
-command_line read_huepad_args(int argc, char** argv);
+CommandLine read_huepad_args(int argc, char** argv);
 
-struct handover {
+struct Handover {
   const char* program = nullptr;  // "adjust.exe", "huepad.exe", "menu.exe", "screen.exe"
   std::vector<std::string> argv;  // complete list, argv[0] == " "
 };
 
 // The hand-over of adjust's F3..F6 (scan codes 61..64).
-handover adjust_handover(const command_line& cmd, int scan_code);
+Handover adjust_handover(const CommandLine& cmd, int scan_code);
 // The hand-over of huepad's F3..F5 (scan codes 61..63).
-handover huepad_handover(const command_line& cmd, int scan_code);
+Handover huepad_handover(const CommandLine& cmd, int scan_code);
 
 // Starts the program of h in place of this one. Returns only on failure,
 // after one line on standard error naming the program and the reason;
 // prefix is the running program's name for that line.
-int start_handover(const char* prefix, const handover& h);
+int start_handover(const char* prefix, const Handover& h);

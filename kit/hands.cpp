@@ -38,7 +38,7 @@ constexpr int16_t kFingerShapes[kFingers][2 * kFingerPoints] = {
     {73, 28, 76, 25, 81, 25, 82, 28, 80, 33, 75, 31, 73, 28},
 };
 
-struct hand_tables {
+struct HandTables {
   int16_t top;
   int16_t panel_depth;  // panel bottom below lin
   int16_t hand_l[2 * kPointCount];
@@ -52,8 +52,8 @@ struct hand_tables {
   int16_t rec2[10];
 };
 
-constexpr hand_tables make_tables(int16_t top, int16_t panel_depth) {
-  hand_tables t{};
+constexpr HandTables make_tables(int16_t top, int16_t panel_depth) {
+  HandTables t{};
   t.top = top;
   t.panel_depth = panel_depth;
   for (int i = 0; i < 2 * kPointCount; ++i) t.hand_l[i] = kHandShape[i];
@@ -66,11 +66,11 @@ constexpr hand_tables make_tables(int16_t top, int16_t panel_depth) {
   return t;
 }
 
-hand_tables adjhanda_tables = make_tables(135, 102);
-hand_tables adjhand_tables = make_tables(225, 86);
+HandTables adjhanda_tables = make_tables(135, 102);
+HandTables adjhand_tables = make_tables(225, 86);
 
 // What the options program adds to the hands.
-struct hand_marks {
+struct HandMarks {
   int clr_circle1, clr_circle2, clr_sym;
   const char* ptr_flag1;
   const char* ptr_flag2;
@@ -84,13 +84,13 @@ void thin() {
   setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 
-void erase(const hand_tables& t) {
+void erase(const HandTables& t) {
   erase_panel(t.rect1);
   erase_panel(t.rect2);
 }
 
 // Moves the left hand to the hands' top and mirrors both hands' tables.
-void convert(hand_tables& t) {
+void convert(HandTables& t) {
   for (int i = 0; i < 2 * kPointCount; i += 2) {
     t.hand_r[i] = static_cast<int16_t>(2 * kCenter - t.hand_l[i]);
     t.hand_l[i + 1] = static_cast<int16_t>(t.hand_l[i + 1] + t.top);
@@ -103,7 +103,7 @@ void convert(hand_tables& t) {
     }
 }
 
-void draw(hand_tables& t, int lin, int clr_hand, int clr_back, const hand_marks* marks) {
+void draw(HandTables& t, int lin, int clr_hand, int clr_back, const HandMarks* marks) {
   set_box(t.rect1, 13, lin - 5, 90, lin + t.panel_depth);
   set_box(t.rect2, 549, lin - 5, 626, lin + t.panel_depth);
   if (marks != nullptr) {
@@ -178,7 +178,7 @@ int adjhanda(char flag_display, int lin, int clr_hand, int clr_back, int clr_cir
   if (flag_display == '2') {
     erase(adjhanda_tables);
   } else {
-    const hand_marks marks{clr_circle1, clr_circle2, clr_sym, ptr_flag1, ptr_flag2, ptr_yes_no};
+    const HandMarks marks{clr_circle1, clr_circle2, clr_sym, ptr_flag1, ptr_flag2, ptr_yes_no};
     draw(adjhanda_tables, lin, clr_hand, clr_back, &marks);
   }
   return 0;

@@ -20,14 +20,14 @@ constexpr int kBarTop = 330;
 constexpr int kBarBottom = 348;
 constexpr unsigned kPressDelayMs = 350;
 
-struct key_cell {
+struct KeyCell {
   const char* text;
   int16_t len;
   int16_t rect[10];  // the cell as last drawn; zeros until the first draw
 };
 
-struct bar_table {
-  key_cell* keys;
+struct BarTable {
+  KeyCell* keys;
   int key_count;
   int16_t rect2[8];  // grey strip
   int16_t first_left;
@@ -37,18 +37,18 @@ struct bar_table {
 
 const int16_t rect1[8] = {0, 330, 639, 330, 639, 348, 0, 348};
 
-key_cell menua_keys[] = {
+KeyCell menua_keys[] = {
     {"F1 Help", 70, {}},        {"F2 Save Adjustment", 166, {}}, {"F3 Cancel", 87, {}},
     {"F4 Paintbrush", 119, {}}, {"F5 Main Menu", 120, {}},       {"F6 Exit", 68, {}},
 };
-bar_table menua_table = {menua_keys, 6, {2, 330, 637, 330, 637, 348, 2, 348}, 2, 1, 0};
+BarTable menua_table = {menua_keys, 6, {2, 330, 637, 330, 637, 348, 2, 348}, 2, 1, 0};
 
-key_cell menuc_keys[] = {
+KeyCell menuc_keys[] = {
     {"F1 Help", 70, {}},   {"F2 Save Adjustment", 166, {}},
     {"F3 Cancel", 87, {}}, {"F4 Main Menu", 120, {}},
     {"F5 Exit", 68, {}},
 };
-bar_table menuc_table = {menuc_keys, 5, {66, 330, 579, 330, 579, 348, 66, 348}, 66, 0, 1};
+BarTable menuc_table = {menuc_keys, 5, {66, 330, 579, 330, 579, 348, 66, 348}, 66, 0, 1};
 
 // The four bevel lines of a cell: top and left in one colour, bottom and
 // right in the other.
@@ -62,7 +62,7 @@ void bevel(int l, int r, int top_left, int bottom_right) {
 }
 
 // Every drawing step of the bar, on the active page.
-void compose(bar_table& t) {
+void compose(BarTable& t) {
   setcolor(3);
   setfillstyle(SOLID_FILL, 3);
   fillpoly(4, rect1);
@@ -95,7 +95,7 @@ void compose(bar_table& t) {
   }
 }
 
-void draw_bar(bar_table& t) {
+void draw_bar(BarTable& t) {
   void* buf = std::malloc(imagesize(0, kBarTop, 639, kBarBottom));
   setactivepage(t.draw_page);
   compose(t);
@@ -111,7 +111,7 @@ void draw_bar(bar_table& t) {
   }
 }
 
-void press(const bar_table& t, int pf_key) {
+void press(const BarTable& t, int pf_key) {
   assert(pf_key >= 0 && pf_key < t.key_count);
   const int16_t* cell = t.keys[pf_key].rect;
   const int l = cell[0], r = cell[2];
@@ -120,7 +120,7 @@ void press(const bar_table& t, int pf_key) {
   bevel(l, r, 15, 8);
 }
 
-int menu(bar_table& t, char option, int pf_key) {
+int menu(BarTable& t, char option, int pf_key) {
   if (option == '0') {
     press(t, pf_key);
   } else {

@@ -11,14 +11,14 @@
 
 namespace {
 
-using wide = __int128;
+using Wide = __int128;
 
 // Smallest integer >= n / d for d > 0.
-wide ceil_div(wide n, wide d) {
+Wide ceil_div(Wide n, Wide d) {
   return n >= 0 ? (n + d - 1) / d : -((-n) / d);
 }
 // Largest integer <= n / d for d > 0.
-wide floor_div(wide n, wide d) {
+Wide floor_div(Wide n, Wide d) {
   return n >= 0 ? n / d : -((-n + d - 1) / d);
 }
 
@@ -36,29 +36,29 @@ void walk(uint8_t* page, int64_t a0, int64_t b0, int64_t a1, int64_t b1, int64_t
     std::swap(a0, a1);
     std::swap(b0, b1);
   }
-  const wide da = wide(a1) - a0;  // >= 0
-  const wide db = b1 >= b0 ? wide(b1) - b0 : wide(b0) - b1;
+  const Wide da = Wide(a1) - a0;  // >= 0
+  const Wide db = b1 >= b0 ? Wide(b1) - b0 : Wide(b0) - b1;
   const int64_t sb = b1 >= b0 ? 1 : -1;
   // Step i lands on a = a0 + i, b = b0 + sb * q(i), q(i) = floor((2*i*db + c) / (2*da)):
   // the nearest pixel; c = da rounds halves up in q, c = da - 1 down.
-  const wide c = halves_down && sb < 0 ? da - 1 : da;
-  wide lo = std::max<wide>(0, -wide(a0));
-  wide hi = std::min<wide>(da, wide(major_size - 1) - a0);
+  const Wide c = halves_down && sb < 0 ? da - 1 : da;
+  Wide lo = std::max<Wide>(0, -Wide(a0));
+  Wide hi = std::min<Wide>(da, Wide(major_size - 1) - a0);
   // q must keep b on the page.
-  wide qa = sb > 0 ? -wide(b0) : wide(b0) - (minor_size - 1);
-  wide qb = sb > 0 ? wide(minor_size - 1) - b0 : wide(b0);
-  qa = std::max<wide>(qa, 0);
-  qb = std::min<wide>(qb, db);
+  Wide qa = sb > 0 ? -Wide(b0) : Wide(b0) - (minor_size - 1);
+  Wide qb = sb > 0 ? Wide(minor_size - 1) - b0 : Wide(b0);
+  qa = std::max<Wide>(qa, 0);
+  qb = std::min<Wide>(qb, db);
   if (lo > hi || qa > qb) return;
   if (db > 0) {
     if (qa > 0) lo = std::max(lo, ceil_div(2 * da * qa - c, 2 * db));
     if (qb < db) hi = std::min(hi, ceil_div(2 * da * (qb + 1) - c, 2 * db) - 1);
   }
   if (lo > hi) return;
-  const wide first = 2 * lo * db + c;
-  const wide two_da = 2 * da;
+  const Wide first = 2 * lo * db + c;
+  const Wide two_da = 2 * da;
   int64_t q = int64_t(first / two_da);
-  int64_t rest = int64_t(first - wide(q) * two_da);  // 0 <= rest < 2*da
+  int64_t rest = int64_t(first - Wide(q) * two_da);  // 0 <= rest < 2*da
   const int64_t step = int64_t(2 * db), limit = int64_t(two_da);
   int64_t a = a0 + int64_t(lo);
   int64_t b = b0 + sb * q;
@@ -76,8 +76,8 @@ void walk(uint8_t* page, int64_t a0, int64_t b0, int64_t a1, int64_t b1, int64_t
 }
 
 void thin_line(uint8_t* page, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t colour) {
-  const wide dx = wide(x1) - x0, dy = wide(y1) - y0;
-  const wide adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const Wide dx = Wide(x1) - x0, dy = Wide(y1) - y0;
+  const Wide adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   if (ady == 0) {
     if (row_on_page(y0)) fill_span(page, y0, std::min(x0, x1), std::max(x0, x1), colour);
   } else if (adx >= ady) {

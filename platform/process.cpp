@@ -18,8 +18,8 @@
 
 namespace {
 
-exec_hook& installed_hook() {
-  static exec_hook hook;
+ExecHook& installed_hook() {
+  static ExecHook hook;
   return hook;
 }
 
@@ -52,7 +52,7 @@ class ScriptPositionForNext {
 
 }  // namespace
 
-void set_exec_hook(exec_hook hook) {
+void set_exec_hook(ExecHook hook) {
   installed_hook() = std::move(hook);
 }
 

@@ -14,5 +14,5 @@ int replace_process(const char* file, const std::vector<std::string>& argv);
 
 // Tests put a recorder in place of the real process start. The hook's
 // return value is what replace_process returns.
-using exec_hook = std::function<int(const char* file, const std::vector<std::string>& argv)>;
-void set_exec_hook(exec_hook hook);  // an empty hook restores the real start
+using ExecHook = std::function<int(const char* file, const std::vector<std::string>& argv)>;
+void set_exec_hook(ExecHook hook);  // an empty hook restores the real start

@@ -73,7 +73,7 @@ class AdjustRun : public ::testing::Test {
   std::filesystem::path dir_;
 
  private:
-  testsupport::temp_folder folder_;
+  testsupport::TempFolder folder_;
 };
 
 }  // namespace adjtest

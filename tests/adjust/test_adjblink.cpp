@@ -54,17 +54,17 @@ void expect_key_down(int lin) {
   EXPECT_TRUE(text_is(0, 48, lin + 25, "A", kSym, 2));
 }
 
-struct still_case {
+struct StillCase {
   char option, flag;
   const char* label;
 };
 
 // gtest would otherwise print the case byte by byte, padding included.
-void PrintTo(const still_case& c, std::ostream* os) {
+void PrintTo(const StillCase& c, std::ostream* os) {
   *os << "option " << int(c.option) << ", flag " << int(c.flag) << ", label \"" << c.label << '"';
 }
 
-class StillKey : public Adjblink, public ::testing::WithParamInterface<still_case> {};
+class StillKey : public Adjblink, public ::testing::WithParamInterface<StillCase> {};
 
 TEST_P(StillKey, DrawsTheKeyAndLabelAndReturnsAtOnce) {
   start("wait:1000 x");
@@ -87,10 +87,10 @@ TEST_P(StillKey, DrawsTheKeyAndLabelAndReturnsAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, StillKey,
-                         ::testing::Values(still_case{'1', 'N', "No "}, still_case{'2', 'N', "No "},
-                                           still_case{'1', 'y', "No "}, still_case{'2', 0, "No "},
+                         ::testing::Values(StillCase{'1', 'N', "No "}, StillCase{'2', 'N', "No "},
+                                           StillCase{'1', 'y', "No "}, StillCase{'2', 0, "No "},
                                            // Options other than 1 and 2 never move.
-                                           still_case{'3', 'Y', "Yes"}));
+                                           StillCase{'3', 'Y', "Yes"}));
 
 // The movement runs until "x" arrives; each phase's picture is checked at
 // its pause.

@@ -15,7 +15,7 @@ using adjtest::AdjustRun;
 using testpix::at;
 using testpix::count;
 using testpix::pixel_is;
-using testpix::placed_text;
+using testpix::PlacedText;
 using testpix::rect_is;
 using testpix::text_is;
 using testpix::texts_are;
@@ -33,9 +33,9 @@ const char* const kRowText[12] = {
 };
 
 // Everything a menu row shows: text, bullet, choice and default columns.
-std::vector<placed_text> row_texts(int row, char flag) {
+std::vector<PlacedText> row_texts(int row, char flag) {
   const int y = text_y(row);
-  std::vector<placed_text> texts = {{128, y, kRowText[row]}};
+  std::vector<PlacedText> texts = {{128, y, kRowText[row]}};
   if (row == 0 || row == 4 || row == 8) return texts;
   if (row != 7) texts.push_back({142, y, "\x07"});
   texts.push_back({362, y, flag == 'Y' ? "Yes" : "No"});
@@ -122,13 +122,13 @@ TEST_F(AdjustRun, StartScreenShowsTheMenuFromTheFile) {
       ASSERT_EQ(at(1, x, y), at(0, x, y)) << "frame differs at (" << x << ", " << y << ")";
 }
 
-struct move_case {
+struct MoveCase {
   std::string keys;
   int row;
   int bar_top;
 };
 
-class Moves : public AdjustRun, public ::testing::WithParamInterface<move_case> {};
+class Moves : public AdjustRun, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(Moves, BarPointerAndRowsFollowTheArrows) {
   const adjust_rec rec = adjtest::vivid_record();
@@ -141,26 +141,26 @@ TEST_P(Moves, BarPointerAndRowsFollowTheArrows) {
 INSTANTIATE_TEST_SUITE_P(
     Adjust, Moves,
     ::testing::Values(
-        move_case{"", 1, 94}, move_case{"<down>", 2, 104}, move_case{"<down> <down>", 3, 114},
+        MoveCase{"", 1, 94}, MoveCase{"<down>", 2, 104}, MoveCase{"<down> <down>", 3, 114},
         // Over the headers in one 20-pixel step.
-        move_case{repeat("<down>", 3), 5, 134}, move_case{repeat("<down>", 5), 7, 154},
-        move_case{repeat("<down>", 6), 9, 174}, move_case{repeat("<down>", 3) + "<up>", 3, 114},
-        move_case{repeat("<down>", 6) + "<up>", 7, 154},
+        MoveCase{repeat("<down>", 3), 5, 134}, MoveCase{repeat("<down>", 5), 7, 154},
+        MoveCase{repeat("<down>", 6), 9, 174}, MoveCase{repeat("<down>", 3) + "<up>", 3, 114},
+        MoveCase{repeat("<down>", 6) + "<up>", 7, 154},
         // The ends of the list hold the bar.
-        move_case{repeat("<down>", 8), 11, 194}, move_case{repeat("<down>", 10), 11, 194},
-        move_case{"<up>", 1, 94},
+        MoveCase{repeat("<down>", 8), 11, 194}, MoveCase{repeat("<down>", 10), 11, 194},
+        MoveCase{"<up>", 1, 94},
         // Typed P and H move like the arrows.
-        move_case{"P P P P", 6, 144}, move_case{"P P H", 2, 104},
+        MoveCase{"P P P P", 6, 144}, MoveCase{"P P H", 2, 104},
         // Keys without a meaning change nothing.
-        move_case{"<down> <esc> <f7> <f10> <home> <byte:200> <byte:0> <byte:200> x", 2, 104}));
+        MoveCase{"<down> <esc> <f7> <f10> <home> <byte:200> <byte:0> <byte:200> x", 2, 104}));
 
-struct choice_case {
+struct ChoiceCase {
   std::string keys;
   int row;
   const char* shown;
 };
 
-class Choices : public AdjustRun, public ::testing::WithParamInterface<choice_case> {};
+class Choices : public AdjustRun, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(Choices, YesNoOnTheSelectedRowLeaveTheFileAlone) {
   write_record(adjtest::vivid_record());
@@ -171,12 +171,12 @@ TEST_P(Choices, YesNoOnTheSelectedRowLeaveTheFileAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, Choices,
-                         ::testing::Values(choice_case{"<down> Y", 2, "Yes"},
-                                           choice_case{"<down> y", 2, "Yes"},
-                                           choice_case{"N", 1, "No "}, choice_case{"n", 1, "No "},
-                                           choice_case{"N Y", 1, "Yes"},
-                                           choice_case{repeat("<down>", 5) + "N", 7, "No "},
-                                           choice_case{repeat("<down>", 8) + "n", 11, "No "}));
+                         ::testing::Values(ChoiceCase{"<down> Y", 2, "Yes"},
+                                           ChoiceCase{"<down> y", 2, "Yes"},
+                                           ChoiceCase{"N", 1, "No "}, ChoiceCase{"n", 1, "No "},
+                                           ChoiceCase{"N Y", 1, "Yes"},
+                                           ChoiceCase{repeat("<down>", 5) + "N", 7, "No "},
+                                           ChoiceCase{repeat("<down>", 8) + "n", 11, "No "}));
 
 TEST_F(AdjustRun, RowLeftAfterAChoiceShowsTheNewValue) {
   adjust_rec rec = adjtest::vivid_record();
@@ -210,7 +210,7 @@ TEST_F(AdjustRun, FailedSaveKeepsTheFileAndSaysSoUntilTheNextKey) {
   const std::vector<uint8_t> before = read_file(kParamFile);
   int status;
   {
-    testsupport::file_size_limit limit(0);
+    testsupport::FileSizeLimit limit(0);
     status = run("N <f2>");
   }
   EXPECT_EQ(status, 0);
@@ -219,7 +219,7 @@ TEST_F(AdjustRun, FailedSaveKeepsTheFileAndSaysSoUntilTheNextKey) {
   EXPECT_EQ(testsupport::listing(dir_), std::vector<std::string>{kParamFile});
 
   {
-    testsupport::file_size_limit limit(0);
+    testsupport::FileSizeLimit limit(0);
     status = run("<f2> <down>");
   }
   EXPECT_EQ(status, 0);
@@ -260,17 +260,17 @@ TEST_F(AdjustRun, KeyPreviewOnTheTwoKeyboardRows) {
   EXPECT_TRUE(rect_is(0, 16, 86, 94, 98, 3));
 }
 
-struct hands_case {
+struct HandsCase {
   char display_character, use_colour;  // in the file
   std::string keys;
   bool circles, tips;
   const char* label;
 };
 
-class HandsPreview : public AdjustRun, public ::testing::WithParamInterface<hands_case> {};
+class HandsPreview : public AdjustRun, public ::testing::WithParamInterface<HandsCase> {};
 
 TEST_P(HandsPreview, BothHandRowsDrawTheSameHandsWithTheirOwnLabel) {
-  const hands_case& c = GetParam();
+  const HandsCase& c = GetParam();
   adjust_rec rec = adjtest::vivid_record();
   rec.flag_adj[5] = c.display_character;
   rec.flag_adj[6] = c.use_colour;
@@ -292,22 +292,22 @@ TEST_P(HandsPreview, BothHandRowsDrawTheSameHandsWithTheirOwnLabel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Adjust, HandsPreview,
-    ::testing::Values(hands_case{'N', 'Y', repeat("<down>", 3), false, true, "No"},
-                      hands_case{'N', 'Y', repeat("<down>", 4), false, true, "Yes"},
-                      hands_case{'Y', 'N', repeat("<down>", 3), true, false, "Yes"},
-                      hands_case{'Y', 'N', repeat("<down>", 4), true, false, "No"},
-                      hands_case{'y', 0, repeat("<down>", 4), false, false, "No"},
+    ::testing::Values(HandsCase{'N', 'Y', repeat("<down>", 3), false, true, "No"},
+                      HandsCase{'N', 'Y', repeat("<down>", 4), false, true, "Yes"},
+                      HandsCase{'Y', 'N', repeat("<down>", 3), true, false, "Yes"},
+                      HandsCase{'Y', 'N', repeat("<down>", 4), true, false, "No"},
+                      HandsCase{'y', 0, repeat("<down>", 4), false, false, "No"},
                       // A choice shows in the preview at once.
-                      hands_case{'Y', 'N', repeat("<down>", 4) + "Y", true, true, "Yes"},
-                      hands_case{'Y', 'N', repeat("<down>", 3) + "n", false, false, "No"}));
+                      HandsCase{'Y', 'N', repeat("<down>", 4) + "Y", true, true, "Yes"},
+                      HandsCase{'Y', 'N', repeat("<down>", 3) + "n", false, false, "No"}));
 
-struct clock_case {
+struct ClockCase {
   char flag;
   std::string keys;
   bool crossed;
 };
 
-class ClockPreview : public AdjustRun, public ::testing::WithParamInterface<clock_case> {};
+class ClockPreview : public AdjustRun, public ::testing::WithParamInterface<ClockCase> {};
 
 TEST_P(ClockPreview, ClockBesideItsRowCrossedOutWhenOff) {
   adjust_rec rec = adjtest::vivid_record();
@@ -323,20 +323,20 @@ TEST_P(ClockPreview, ClockBesideItsRowCrossedOutWhenOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, ClockPreview,
-                         ::testing::Values(clock_case{'Y', "", false}, clock_case{'N', "", true},
-                                           clock_case{'Y', "N", true}, clock_case{'N', "y", false},
-                                           clock_case{0x00, "", false}));
+                         ::testing::Values(ClockCase{'Y', "", false}, ClockCase{'N', "", true},
+                                           ClockCase{'Y', "N", true}, ClockCase{'N', "y", false},
+                                           ClockCase{0x00, "", false}));
 
-struct erase_case {
+struct EraseCase {
   std::string keys;
   bool key, hands, clock;
 };
 
-class EraseRules : public AdjustRun, public ::testing::WithParamInterface<erase_case> {};
+class EraseRules : public AdjustRun, public ::testing::WithParamInterface<EraseCase> {};
 
 // Only the current row's preview stays; everything else is plain cyan.
 TEST_P(EraseRules, OnlyTheCurrentRowsPreviewIsLeft) {
-  const erase_case& c = GetParam();
+  const EraseCase& c = GetParam();
   write_record(adjtest::vivid_record());
   EXPECT_EQ(run(c.keys), 0);
   if (c.key) {
@@ -358,35 +358,35 @@ TEST_P(EraseRules, OnlyTheCurrentRowsPreviewIsLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     Adjust, EraseRules,
-    ::testing::Values(erase_case{"", true, false, false},
-                      erase_case{"<down> <up>", true, false, false},
-                      erase_case{"<down>", true, false, false},
-                      erase_case{"<down> <down>", false, false, false},
-                      erase_case{repeat("<down>", 3), false, true, false},
-                      erase_case{repeat("<down>", 3) + "<up>", false, false, false},
-                      erase_case{repeat("<down>", 4), false, true, false},
-                      erase_case{repeat("<down>", 4) + "<up>", false, true, false},
-                      erase_case{repeat("<down>", 5), false, false, true},
-                      erase_case{repeat("<down>", 5) + "<up>", false, true, false},
-                      erase_case{repeat("<down>", 6), false, false, false},
-                      erase_case{repeat("<down>", 6) + "<up>", false, false, true},
-                      erase_case{repeat("<down>", 7), false, false, false},
+    ::testing::Values(EraseCase{"", true, false, false},
+                      EraseCase{"<down> <up>", true, false, false},
+                      EraseCase{"<down>", true, false, false},
+                      EraseCase{"<down> <down>", false, false, false},
+                      EraseCase{repeat("<down>", 3), false, true, false},
+                      EraseCase{repeat("<down>", 3) + "<up>", false, false, false},
+                      EraseCase{repeat("<down>", 4), false, true, false},
+                      EraseCase{repeat("<down>", 4) + "<up>", false, true, false},
+                      EraseCase{repeat("<down>", 5), false, false, true},
+                      EraseCase{repeat("<down>", 5) + "<up>", false, true, false},
+                      EraseCase{repeat("<down>", 6), false, false, false},
+                      EraseCase{repeat("<down>", 6) + "<up>", false, false, true},
+                      EraseCase{repeat("<down>", 7), false, false, false},
                       // A key that does not move repeats the last move's rules.
-                      erase_case{repeat("<down>", 5) + "x", false, false, true},
-                      erase_case{repeat("<down>", 3) + "<f7>", false, true, false}));
+                      EraseCase{repeat("<down>", 5) + "x", false, false, true},
+                      EraseCase{repeat("<down>", 3) + "<f7>", false, true, false}));
 
-struct help_case {
+struct HelpCase {
   std::string keys;  // with a snapshot where the window is looked at
   bool open;
   int bar_top;
 };
 
-class Help : public AdjustRun, public ::testing::WithParamInterface<help_case> {};
+class Help : public AdjustRun, public ::testing::WithParamInterface<HelpCase> {};
 
 TEST_P(Help, F1OpensTheHelpWindowUntilEsc) {
   write_record(adjtest::vivid_record());
   EXPECT_EQ(run(GetParam().keys), 0);
-  testsupport::png_picture shot;
+  testsupport::PngPicture shot;
   ASSERT_TRUE(testsupport::read_png("s.png", &shot));
   if (GetParam().open) {
     EXPECT_EQ(shot.at(140, 240), 0xFF5555u);  // title strip
@@ -400,12 +400,12 @@ TEST_P(Help, F1OpensTheHelpWindowUntilEsc) {
 
 INSTANTIATE_TEST_SUITE_P(
     Adjust, Help,
-    ::testing::Values(help_case{"<f1> shot:s.png", true, 94}, help_case{"; shot:s.png", true, 94},
-                      help_case{"<f1> <esc> shot:s.png", false, 94},
+    ::testing::Values(HelpCase{"<f1> shot:s.png", true, 94}, HelpCase{"; shot:s.png", true, 94},
+                      HelpCase{"<f1> <esc> shot:s.png", false, 94},
                       // Keys inside the window go to it alone.
-                      help_case{"<f1> P <enter> <space> H shot:s.png <esc>", true, 94},
-                      help_case{"<f1> <esc> <down> shot:s.png", false, 104},
-                      help_case{"<f1> <esc> ; shot:s.png", true, 94}));
+                      HelpCase{"<f1> P <enter> <space> H shot:s.png <esc>", true, 94},
+                      HelpCase{"<f1> <esc> <down> shot:s.png", false, 104},
+                      HelpCase{"<f1> <esc> ; shot:s.png", true, 94}));
 
 TEST_F(AdjustRun, MissingFileIsReportedAndEndsAfterOneKey) {
   EXPECT_EQ(run("x <down>"), 1);
@@ -416,30 +416,30 @@ TEST_F(AdjustRun, MissingFileIsReportedAndEndsAfterOneKey) {
   EXPECT_FALSE(std::filesystem::exists(kParamFile));
 }
 
-struct started {
+struct Started {
   std::string program;
   std::vector<std::string> argv;
-  bool operator==(const started&) const = default;
+  bool operator==(const Started&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const started& s) {
+std::ostream& operator<<(std::ostream& out, const Started& s) {
   out << s.program << ":";
   for (const std::string& a : s.argv) out << " \"" << a << "\"";
   return out;
 }
 
-struct handover_case {
+struct HandoverCase {
   std::vector<std::string> args;
   std::string keys;
-  started expected;
+  Started expected;
 };
 
-class Handovers : public AdjustRun, public ::testing::WithParamInterface<handover_case> {};
+class Handovers : public AdjustRun, public ::testing::WithParamInterface<HandoverCase> {};
 
 TEST_P(Handovers, FunctionKeysStartTheNextProgram) {
   write_record(adjtest::vivid_record());
   const std::vector<uint8_t> before = read_file(kParamFile);
-  std::vector<started> calls;
+  std::vector<Started> calls;
   set_exec_hook([&calls](const char* file, const std::vector<std::string>& argv) {
     calls.push_back({file, argv});
     return ENOENT;
@@ -463,19 +463,18 @@ const std::vector<std::string> kModeX = {"adjust", "x", "anna", "01", "02", "03"
 INSTANTIATE_TEST_SUITE_P(
     Adjust, Handovers,
     ::testing::Values(
-        handover_case{kModeS, "N <f3>", {"adjust.exe", {" ", "M", "anna", "01", "02", "03", "04"}}},
-        handover_case{kModeS, "<f4>", {"huepad.exe", {" ", "S", "anna", "01", "02", "03", "04"}}},
-        handover_case{kModeS, "<f5>", {"menu.exe", {" ", "A", "anna"}}},
-        handover_case{kModeS, "<f6>", {"screen.exe", {" ", "01", "02", "03", "04", "anna"}}},
+        HandoverCase{kModeS, "N <f3>", {"adjust.exe", {" ", "M", "anna", "01", "02", "03", "04"}}},
+        HandoverCase{kModeS, "<f4>", {"huepad.exe", {" ", "S", "anna", "01", "02", "03", "04"}}},
+        HandoverCase{kModeS, "<f5>", {"menu.exe", {" ", "A", "anna"}}},
+        HandoverCase{kModeS, "<f6>", {"screen.exe", {" ", "01", "02", "03", "04", "anna"}}},
         // The typed characters with the same codes act alike.
-        handover_case{kModeS, "=", {"adjust.exe", {" ", "M", "anna", "01", "02", "03", "04"}}},
-        handover_case{kModeS, ">", {"huepad.exe", {" ", "S", "anna", "01", "02", "03", "04"}}},
-        handover_case{kModeS, "?", {"menu.exe", {" ", "A", "anna"}}},
-        handover_case{kModeS, "@", {"screen.exe", {" ", "01", "02", "03", "04", "anna"}}},
-        handover_case{kModeM, "<down> Y <f6>", {"menu.exe", {" ", "A", "anna"}}},
-        handover_case{
-            kModeX, "<f1> <esc> <f6>", {"menu.exe", {" ", "A", "anna", "01", "02", "03"}}},
-        handover_case{kModeX, "<f4>", {"huepad.exe", {" ", "S", "anna", "01", "02", "03", "04"}}}));
+        HandoverCase{kModeS, "=", {"adjust.exe", {" ", "M", "anna", "01", "02", "03", "04"}}},
+        HandoverCase{kModeS, ">", {"huepad.exe", {" ", "S", "anna", "01", "02", "03", "04"}}},
+        HandoverCase{kModeS, "?", {"menu.exe", {" ", "A", "anna"}}},
+        HandoverCase{kModeS, "@", {"screen.exe", {" ", "01", "02", "03", "04", "anna"}}},
+        HandoverCase{kModeM, "<down> Y <f6>", {"menu.exe", {" ", "A", "anna"}}},
+        HandoverCase{kModeX, "<f1> <esc> <f6>", {"menu.exe", {" ", "A", "anna", "01", "02", "03"}}},
+        HandoverCase{kModeX, "<f4>", {"huepad.exe", {" ", "S", "anna", "01", "02", "03", "04"}}}));
 
 TEST_F(AdjustRun, LeavingKeyIsShownPressedFirst) {
   write_record(adjtest::vivid_record());

@@ -18,7 +18,7 @@ namespace {
 TEST(AdjustBinary, HeadlessRunWritesTheSnapshotAndEndsWithZero) {
   const char* bin_dir = std::getenv("KEYMARCH_BIN_DIR");
   ASSERT_NE(bin_dir, nullptr);
-  testsupport::temp_folder folder;
+  testsupport::TempFolder folder;
   ASSERT_TRUE(folder.make("adjust_bin"));
   const std::filesystem::path dir = folder.path();
   testsupport::write_file((dir / kParamFile).string(), encode_record(adjtest::vivid_record()));
@@ -32,7 +32,7 @@ TEST(AdjustBinary, HeadlessRunWritesTheSnapshotAndEndsWithZero) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 
-  testsupport::png_picture shot;
+  testsupport::PngPicture shot;
   std::string error;
   ASSERT_TRUE(testsupport::read_png((dir / "x.png").string(), &shot, &error)) << error;
   EXPECT_EQ(shot.width, 640);

@@ -34,12 +34,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using testsupport::bytes;
-using testsupport::picture;
+using testsupport::Bytes;
+using testsupport::Picture;
 using testsupport::read_file;
 using testsupport::write_file;
-using strings = std::vector<std::string>;
-using clock_type = std::chrono::steady_clock;
+using Strings = std::vector<std::string>;
+using ClockType = std::chrono::steady_clock;
 
 // How long to wait for something that takes a fraction of a second on an
 // idle machine (a window to appear, a file to be saved). Only a bound
@@ -47,8 +47,8 @@ using clock_type = std::chrono::steady_clock;
 constexpr std::chrono::seconds kPatience{60};
 
 // The default record as stored, with the changes the keys make.
-bytes default_file() {
-  bytes b = {0, 'Y', 'N', 'Y', 0, 'Y', 'Y', 'Y', 0, 'Y', 'Y', 'Y', 0, 0};
+Bytes default_file() {
+  Bytes b = {0, 'Y', 'N', 'Y', 0, 'Y', 'Y', 'Y', 0, 'Y', 'Y', 'Y', 0, 0};
   const int colours[20] = {0, 5, 2, 9, 12, 11, 9, 2, 5, 7, 7, 14, 0, 0, 14, 12, 6, 6, 3, 0};
   for (int c : colours) {
     b.push_back(static_cast<uint8_t>(c));
@@ -56,19 +56,19 @@ bytes default_file() {
   }
   return b;
 }
-bytes after_settings() {  // "Blinking for keys" set to Yes
-  bytes b = default_file();
+Bytes after_settings() {  // "Blinking for keys" set to Yes
+  Bytes b = default_file();
   b[2] = 'Y';
   return b;
 }
-bytes after_paintbrush() {  // and the left little finger light green (10, stored 0D 0A 00)
-  bytes b = after_settings();
+Bytes after_paintbrush() {  // and the left little finger light green (10, stored 0D 0A 00)
+  Bytes b = after_settings();
   b[16] = 0x0A;
   b.insert(b.begin() + 16, 0x0D);
   return b;
 }
 
-std::string hex(const bytes& data) {
+std::string hex(const Bytes& data) {
   std::string out;
   char two[4];
   for (uint8_t b : data) {
@@ -94,7 +94,7 @@ bool on_path(const char* program) {
 
 // The current environment with some variables set and others removed.
 std::vector<std::string> environment_with(const std::map<std::string, std::string>& set,
-                                          const strings& removed) {
+                                          const Strings& removed) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
@@ -110,7 +110,7 @@ std::vector<std::string> environment_with(const std::map<std::string, std::strin
 // Starts argv (looked up on PATH unless it holds a slash) in folder, with
 // standard output and error going to log (standard output to out_fd when it
 // is not -1). Returns the process id.
-pid_t start(const strings& argv, const std::vector<std::string>& env, const fs::path& folder,
+pid_t start(const Strings& argv, const std::vector<std::string>& env, const fs::path& folder,
             const fs::path& log, int out_fd = -1, int keep_fd = -1) {
   std::vector<char*> args, envp;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -135,8 +135,8 @@ pid_t start(const strings& argv, const std::vector<std::string>& env, const fs::
 
 // Waits for pid to end, at most kPatience; true with *status when it did.
 bool wait_for(pid_t pid, int* status) {
-  auto deadline = clock_type::now() + kPatience;
-  while (clock_type::now() < deadline) {
+  auto deadline = ClockType::now() + kPatience;
+  while (ClockType::now() < deadline) {
     pid_t done = waitpid(pid, status, WNOHANG);
     if (done == pid) return true;
     if (done < 0) return false;
@@ -178,14 +178,14 @@ int channel(unsigned long pixel, unsigned long mask) {
 
 // A sample point of the 640 x 350 page, in the middle of an area of one
 // colour, so that the window's scaling and smoothing cannot change it.
-struct sample {
+struct Sample {
   int x, y;
   uint32_t rgb;
 };
 
-std::vector<sample> uniform_points(const picture& ref) {
+std::vector<Sample> uniform_points(const Picture& ref) {
   constexpr int kRadius = 2;
-  std::vector<sample> points;
+  std::vector<Sample> points;
   for (int y = kRadius; y < ref.height - kRadius; y += 3) {
     for (int x = kRadius; x < ref.width - kRadius; x += 3) {
       uint32_t colour = ref.at(x, y);
@@ -245,8 +245,8 @@ class WindowEndToEnd : public ::testing::Test {
                   environment_with({}, {}), root_, log_, -1, fds[1]);
     close(fds[1]);
     std::string number;
-    auto deadline = clock_type::now() + kPatience;
-    while (clock_type::now() < deadline && number.find('\n') == std::string::npos) {
+    auto deadline = ClockType::now() + kPatience;
+    while (ClockType::now() < deadline && number.find('\n') == std::string::npos) {
       pollfd p{fds[0], POLLIN, 0};
       if (poll(&p, 1, 100) <= 0) continue;
       char chunk[32];
@@ -263,10 +263,10 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   // Runs xdotool on the virtual display; its standard output.
-  std::string xdotool(const strings& args, int* status_out = nullptr) {
+  std::string xdotool(const Strings& args, int* status_out = nullptr) {
     int fds[2];
     if (pipe(fds) != 0) return "";
-    strings argv = {"xdotool"};
+    Strings argv = {"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_t pid =
         start(argv, environment_with({{"DISPLAY", display_name_}}, {}), root_, log_, fds[1]);
@@ -284,8 +284,8 @@ class WindowEndToEnd : public ::testing::Test {
 
   // The id of the visible window whose title holds title, once there.
   Window wait_for_window(const std::string& title) {
-    auto deadline = clock_type::now() + kPatience;
-    while (clock_type::now() < deadline) {
+    auto deadline = ClockType::now() + kPatience;
+    while (ClockType::now() < deadline) {
       int status = 0;
       if (program_ > 0 && waitpid(program_, &status, WNOHANG) == program_) {
         ADD_FAILURE() << "the program ended (" << describe_status(status) << ") before a window \""
@@ -305,9 +305,9 @@ class WindowEndToEnd : public ::testing::Test {
   // does before it first waits for a key; typing earlier could race the
   // window's set-up.
   bool wait_until_drawn(Window window) {
-    auto deadline = clock_type::now() + kPatience;
-    while (clock_type::now() < deadline) {
-      picture shown;
+    auto deadline = ClockType::now() + kPatience;
+    while (ClockType::now() < deadline) {
+      Picture shown;
       if (grab(window, &shown)) {
         std::map<uint32_t, int> colours;
         for (int y = 0; y < shown.height; y += 8)
@@ -349,11 +349,11 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   // Focuses the window and types the keys there as real key events.
-  void type_into(Window window, const strings& keys) {
+  void type_into(Window window, const Strings& keys) {
     std::string id = std::to_string(window);
     xdotool({"mousemove", "--window", id, "20", "20"});
     xdotool({"windowfocus", id});
-    strings args = {"key", "--delay", "150"};
+    Strings args = {"key", "--delay", "150"};
     args.insert(args.end(), keys.begin(), keys.end());
     int status = 0;
     xdotool(args, &status);
@@ -361,9 +361,9 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   // Waits until the file holds what is expected; false when it never does.
-  bool wait_for_file(const fs::path& path, const bytes& expected) {
-    auto deadline = clock_type::now() + kPatience;
-    while (clock_type::now() < deadline) {
+  bool wait_for_file(const fs::path& path, const Bytes& expected) {
+    auto deadline = ClockType::now() + kPatience;
+    while (ClockType::now() < deadline) {
       if (read_file(path) == expected) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -371,7 +371,7 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   // The window's pixels as the X server holds them.
-  bool grab(Window window, picture* out) {
+  bool grab(Window window, Picture* out) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display_, window, &attributes)) return false;
     x_error_code = 0;
@@ -399,7 +399,7 @@ class WindowEndToEnd : public ::testing::Test {
 
   // The first sample whose colour the window does not show, mapping the
   // 640 x 350 page onto the whole window; empty when all match.
-  static std::string first_mismatch(const std::vector<sample>& samples, const picture& window,
+  static std::string first_mismatch(const std::vector<Sample>& samples, const Picture& window,
                                     int page_width, int page_height) {
     auto close_to = [](uint32_t a, uint32_t b) {
       for (int shift : {16, 8, 0}) {
@@ -408,7 +408,7 @@ class WindowEndToEnd : public ::testing::Test {
       }
       return true;
     };
-    for (const sample& s : samples) {
+    for (const Sample& s : samples) {
       int wx = static_cast<int>((s.x + 0.5) * window.width / page_width);
       int wy = static_cast<int>((s.y + 0.5) * window.height / page_height);
       uint32_t seen = window.at(wx, wy);
@@ -423,7 +423,7 @@ class WindowEndToEnd : public ::testing::Test {
     return "";
   }
 
-  testsupport::temp_folder root_folder_;
+  testsupport::TempFolder root_folder_;
   fs::path bin_, root_, log_;
   pid_t xvfb_ = 0, program_ = 0;
   std::string display_name_;
@@ -436,7 +436,7 @@ TEST_F(WindowEndToEnd, KeysTypedIntoTheWindowsSaveTheFileAndShowTheHeadlessPictu
   fs::path reference = root_ / "reference.png";
   write_file(root_ / "keys.txt", [&] {
     std::string script = "<down> Y <f2> <f4> 5 <f2> shot:" + reference.string() + "\n";
-    return bytes(script.begin(), script.end());
+    return Bytes(script.begin(), script.end());
   }());
   pid_t headless_run = start(
       {"./adjust.exe", "S", "tester", "01", "02", "03", "04"},
@@ -448,16 +448,16 @@ TEST_F(WindowEndToEnd, KeysTypedIntoTheWindowsSaveTheFileAndShowTheHeadlessPictu
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
   ASSERT_EQ(hex(read_file(headless / "adjust.par")), hex(after_paintbrush()))
       << "the headless run saved something else";
-  testsupport::png_picture ref;
+  testsupport::PngPicture ref;
   std::string error;
   ASSERT_TRUE(testsupport::read_png(reference, &ref, &error)) << "snapshot: " << error;
   ASSERT_EQ(ref.width, 640);
   ASSERT_EQ(ref.height, 350);
   // The reference holds the new colour in row 1's "Your choice" swatch.
   ASSERT_EQ(ref.at(378, 68), 0x55FF55u);
-  std::vector<sample> samples = uniform_points(ref);
+  std::vector<Sample> samples = uniform_points(ref);
   std::map<uint32_t, int> colours;
-  for (const sample& s : samples) ++colours[s.rgb];
+  for (const Sample& s : samples) ++colours[s.rgb];
   ASSERT_GE(colours.size(), 8u) << "too few colours to compare";
 
   // The same keys as real key events into real windows.
@@ -477,9 +477,9 @@ TEST_F(WindowEndToEnd, KeysTypedIntoTheWindowsSaveTheFileAndShowTheHeadlessPictu
 
   // The window may still show the pressed F2 key for a moment.
   std::string mismatch = "no picture of the window";
-  auto deadline = clock_type::now() + kPatience;
-  while (!mismatch.empty() && clock_type::now() < deadline) {
-    picture shown;
+  auto deadline = ClockType::now() + kPatience;
+  while (!mismatch.empty() && ClockType::now() < deadline) {
+    Picture shown;
     if (grab(paintbrush, &shown)) mismatch = first_mismatch(samples, shown, ref.width, ref.height);
     if (!mismatch.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }

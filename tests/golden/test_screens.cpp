@@ -37,41 +37,41 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testpix::page_image;
+using testpix::PageImage;
 
 const fs::path kSourceDir = KEYMARCH_SOURCE_DIR;
 const fs::path kScriptDir = kSourceDir / "tests" / "golden";
 const fs::path kOutputDir = KEYMARCH_GOLDEN_OUTPUT_DIR;
 
 // What the program finds as adjust.par in its folder.
-enum class settings_file {
+enum class SettingsFile {
   defaults,  // a file of the default values
   missing,   // none at all
   device,    // a link to /dev/null: reads as empty, and no save may replace it
 };
 
-struct golden_run {
+struct GoldenRun {
   const char* script;   // in tests/golden/
   const char* program;  // started from the run's folder, where both programs are
-  settings_file file;
+  SettingsFile file;
   const char* colours = nullptr;  // a colour set of `adjpar preset` for the file
 };
 
-void PrintTo(const golden_run& run, std::ostream* out) {
+void PrintTo(const GoldenRun& run, std::ostream* out) {
   *out << run.script;
 }
 
-const golden_run kRuns[] = {
-    {"adjust.keys", "adjust.exe", settings_file::defaults},
-    {"huepad.keys", "huepad.exe", settings_file::defaults},
-    {"docs.keys", "adjust.exe", settings_file::defaults},
-    {"no-file.keys", "adjust.exe", settings_file::missing},
-    {"no-file.keys", "huepad.exe", settings_file::missing},
-    {"adjust-save-failed.keys", "adjust.exe", settings_file::device},
-    {"huepad-save-failed.keys", "huepad.exe", settings_file::device},
-    {"docs-default.keys", "huepad.exe", settings_file::defaults, "default"},
-    {"docs-high-contrast.keys", "huepad.exe", settings_file::defaults, "high-contrast"},
-    {"docs-colour-safe.keys", "huepad.exe", settings_file::defaults, "colour-safe"},
+const GoldenRun kRuns[] = {
+    {"adjust.keys", "adjust.exe", SettingsFile::defaults},
+    {"huepad.keys", "huepad.exe", SettingsFile::defaults},
+    {"docs.keys", "adjust.exe", SettingsFile::defaults},
+    {"no-file.keys", "adjust.exe", SettingsFile::missing},
+    {"no-file.keys", "huepad.exe", SettingsFile::missing},
+    {"adjust-save-failed.keys", "adjust.exe", SettingsFile::device},
+    {"huepad-save-failed.keys", "huepad.exe", SettingsFile::device},
+    {"docs-default.keys", "huepad.exe", SettingsFile::defaults, "default"},
+    {"docs-high-contrast.keys", "huepad.exe", SettingsFile::defaults, "high-contrast"},
+    {"docs-colour-safe.keys", "huepad.exe", SettingsFile::defaults, "colour-safe"},
 };
 
 bool accepting() {
@@ -123,14 +123,14 @@ int run_program(const fs::path& dir, const std::string& program, const fs::path&
 }
 
 // The first differing pixel, how many differ and the box around them.
-struct difference {
+struct Difference {
   int count = 0;
   int first_x = -1, first_y = -1;
   int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
 };
 
-difference compare(const page_image& got, const page_image& want) {
-  difference d;
+Difference compare(const PageImage& got, const PageImage& want) {
+  Difference d;
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x) {
       if (testpix::at(got, x, y) == testpix::at(want, x, y)) continue;
@@ -156,8 +156,8 @@ void remove_outputs(const std::string& shot) {
 
 // Writes the picture drawn and, when there is a kept one, a picture of the
 // differing pixels (white on black); returns lines naming them.
-std::string write_outputs(const std::string& shot, const fs::path& drawn, const page_image& got,
-                          const page_image& want) {
+std::string write_outputs(const std::string& shot, const fs::path& drawn, const PageImage& got,
+                          const PageImage& want) {
   const fs::path actual = output_path(shot, "-ACTUAL");
   const fs::path diff = output_path(shot, "-DIFF");
   std::error_code error;
@@ -165,7 +165,7 @@ std::string write_outputs(const std::string& shot, const fs::path& drawn, const 
   fs::copy_file(drawn, actual, fs::copy_options::overwrite_existing, error);
   if (error) return "cannot write " + actual.string() + ": " + error.message();
   if (want.empty()) return "drawn: " + actual.string();
-  page_image marks(got.size(), 0);
+  PageImage marks(got.size(), 0);
   for (std::size_t i = 0; i < got.size(); ++i)
     if (got[i] != want[i]) marks[i] = 15;
   std::string reason;
@@ -181,9 +181,9 @@ const char kHowToAccept[] =
 ::testing::AssertionResult check_shot(const fs::path& dir, const std::string& shot) {
   const fs::path drawn = dir / shot;
   const fs::path kept = kSourceDir / shot;
-  const page_image got = testpix::read_snapshot(drawn.string());
+  const PageImage got = testpix::read_snapshot(drawn.string());
   if (got.empty()) return ::testing::AssertionFailure() << "the program wrote no snapshot " << shot;
-  const page_image want = testpix::read_snapshot(kept.string());
+  const PageImage want = testpix::read_snapshot(kept.string());
 
   if (accepting()) {
     if (!want.empty() && want == got) return ::testing::AssertionSuccess();
@@ -202,7 +202,7 @@ const char kHowToAccept[] =
            << write_outputs(shot, drawn, got, want) << "\n"
            << kHowToAccept;
   }
-  const difference d = compare(got, want);
+  const Difference d = compare(got, want);
   if (d.count == 0) {
     remove_outputs(shot);
     return ::testing::AssertionSuccess();
@@ -217,16 +217,16 @@ const char kHowToAccept[] =
          << kHowToAccept;
 }
 
-class Golden : public ::testing::TestWithParam<golden_run> {
+class Golden : public ::testing::TestWithParam<GoldenRun> {
  protected:
   void SetUp() override { ASSERT_TRUE(folder_.make("keymarch-golden")); }
-  testsupport::temp_folder folder_;
+  testsupport::TempFolder folder_;
 };
 
 TEST_P(Golden, ScreensMatchTheKeptPictures) {
   const char* bin_dir = std::getenv("KEYMARCH_BIN_DIR");
   ASSERT_NE(bin_dir, nullptr) << "KEYMARCH_BIN_DIR names the folder of the built programs";
-  const golden_run& run = GetParam();
+  const GoldenRun& run = GetParam();
   const fs::path script = kScriptDir / run.script;
   std::vector<std::string> shots;
   ASSERT_TRUE(shots_of(script, &shots));
@@ -235,7 +235,7 @@ TEST_P(Golden, ScreensMatchTheKeptPictures) {
   const fs::path programs = fs::absolute(bin_dir);
   fs::create_symlink(programs / "adjust", dir / "adjust.exe");
   fs::create_symlink(programs / "huepad", dir / "huepad.exe");
-  if (run.file == settings_file::defaults) {
+  if (run.file == SettingsFile::defaults) {
     adjust_rec rec = default_record();
     if (run.colours != nullptr) {
       const colour_preset* preset = find_colour_preset(run.colours);
@@ -244,18 +244,18 @@ TEST_P(Golden, ScreensMatchTheKeptPictures) {
     }
     testsupport::write_file(dir / kParamFile, encode_record(rec));
   }
-  if (run.file == settings_file::device) fs::create_symlink("/dev/null", dir / kParamFile);
+  if (run.file == SettingsFile::device) fs::create_symlink("/dev/null", dir / kParamFile);
   for (const std::string& shot : shots) fs::create_directories((dir / shot).parent_path());
 
   const int status = run_program(dir, run.program, script);
-  const int expected_status = run.file == settings_file::missing ? 1 : 0;
+  const int expected_status = run.file == SettingsFile::missing ? 1 : 0;
   EXPECT_EQ(status, expected_status) << run.program << " with " << run.script << "; its errors:\n"
                                      << testsupport::read_text(dir / "stderr.txt");
   for (const std::string& shot : shots) EXPECT_TRUE(check_shot(dir, shot));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Golden, ::testing::ValuesIn(kRuns),
-                         [](const ::testing::TestParamInfo<golden_run>& info) {
+                         [](const ::testing::TestParamInfo<GoldenRun>& info) {
                            std::string name =
                                std::string(info.param.program) + "_" + info.param.script;
                            for (char& c : name)
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, Golden, ::testing::ValuesIn(kRuns),
 
 std::set<std::string> all_shots() {
   std::set<std::string> shots;
-  for (const golden_run& run : kRuns) {
+  for (const GoldenRun& run : kRuns) {
     std::vector<std::string> of_run;
     EXPECT_TRUE(shots_of(kScriptDir / run.script, &of_run));
     shots.insert(of_run.begin(), of_run.end());
@@ -293,10 +293,10 @@ TEST(GoldenPictures, EveryKeptPictureIsMadeByAScript) {
 // some other screen not at all, and a kept picture replaced by another one
 // could pass unnoticed. (The README's pictures repeat some of these.)
 TEST(GoldenPictures, NoTwoPicturesAreAlike) {
-  std::vector<std::pair<std::string, page_image>> pictures;
+  std::vector<std::pair<std::string, PageImage>> pictures;
   for (const std::string& shot : all_shots()) {
     if (shot.rfind("tests/golden/", 0) != 0) continue;
-    page_image picture = testpix::read_snapshot((kSourceDir / shot).string());
+    PageImage picture = testpix::read_snapshot((kSourceDir / shot).string());
     if (!picture.empty()) pictures.emplace_back(shot, std::move(picture));
   }
   for (std::size_t a = 0; a < pictures.size(); ++a)

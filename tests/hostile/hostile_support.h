@@ -23,30 +23,30 @@
 namespace hostile {
 
 namespace fs = std::filesystem;
-using testsupport::bytes;
+using testsupport::Bytes;
 using testsupport::listing;
 using testsupport::read_file;
 using testsupport::write_file;
 
-enum class program { adjust, huepad };
+enum class Program { adjust, huepad };
 
-inline const char* name_of(program p) {
-  return p == program::adjust ? "adjust" : "huepad";
+inline const char* name_of(Program p) {
+  return p == Program::adjust ? "adjust" : "huepad";
 }
-inline void PrintTo(program p, std::ostream* os) {
+inline void PrintTo(Program p, std::ostream* os) {
   *os << name_of(p);
 }
 
 // The page each program shows once its screen is up.
-inline int shown_page(program p) {
-  return p == program::adjust ? 0 : 1;
+inline int shown_page(Program p) {
+  return p == Program::adjust ? 0 : 1;
 }
 
 // Runs the program in-process on the current folder with the key script and
 // the arguments after argv[0]; returns its exit status.
-inline int run(program p, const std::string& script, std::vector<std::string> args = {}) {
+inline int run(Program p, const std::string& script, std::vector<std::string> args = {}) {
   args.insert(args.begin(), name_of(p));
-  const int status = testsupport::run_main(p == program::adjust ? adjust_main : huepad_main, script,
+  const int status = testsupport::run_main(p == Program::adjust ? adjust_main : huepad_main, script,
                                            std::move(args));
   platform_close();
   return status;
@@ -62,7 +62,7 @@ class TempFolder : public ::testing::Test {
   }
   void TearDown() override { folder_.remove(); }
 
-  testsupport::temp_folder folder_;
+  testsupport::TempFolder folder_;
   fs::path dir_;
 };
 

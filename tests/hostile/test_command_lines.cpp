@@ -12,7 +12,7 @@
 namespace hostile {
 namespace {
 
-using list = std::vector<std::string>;
+using List = std::vector<std::string>;
 
 const std::string kLongName(100000, 'n');  // cut to 14
 const std::string kName14(14, 'n');        // what is kept of it
@@ -20,54 +20,54 @@ const std::string kName14(14, 'n');        // what is kept of it
 const std::string kUtf8Name = "J\xC3\xBCrgen M\xC3\xBCll\xC3\xA9r";
 const std::string kUtf8Kept = "J\xC3\xBCrgen M\xC3\xBCll\xC3";
 
-struct case_row {
+struct CaseRow {
   const char* what;
-  program prog;
-  list args;        // after argv[0]
+  Program prog;
+  List args;        // after argv[0]
   const char* key;  // script token of the function key
   const char* target;
-  list passed;  // after the " " of argument 0
+  List passed;  // after the " " of argument 0
 };
 
-const case_row kCases[] = {
+const CaseRow kCases[] = {
     // No arguments: no mode (any other mode), no name, no codes.
-    {"no arguments", program::adjust, {}, "<f3>", "adjust.exe", {"M"}},
-    {"no arguments", program::adjust, {}, "<f4>", "huepad.exe", {"S"}},
-    {"no arguments", program::adjust, {}, "<f6>", "menu.exe", {"A"}},
-    {"no arguments", program::huepad, {}, "<f3>", "huepad.exe", {}},
-    {"no arguments", program::huepad, {}, "<f5>", "menu.exe", {"A"}},
+    {"no arguments", Program::adjust, {}, "<f3>", "adjust.exe", {"M"}},
+    {"no arguments", Program::adjust, {}, "<f4>", "huepad.exe", {"S"}},
+    {"no arguments", Program::adjust, {}, "<f6>", "menu.exe", {"A"}},
+    {"no arguments", Program::huepad, {}, "<f3>", "huepad.exe", {}},
+    {"no arguments", Program::huepad, {}, "<f5>", "menu.exe", {"A"}},
     // The mode alone.
-    {"mode S alone", program::adjust, {"S"}, "<f6>", "screen.exe", {}},
-    {"mode S alone", program::adjust, {"S"}, "<f5>", "menu.exe", {"A"}},
-    {"mode S alone", program::huepad, {"S"}, "<f3>", "huepad.exe", {"S"}},
-    {"mode S alone", program::huepad, {"S"}, "<f5>", "screen.exe", {}},
+    {"mode S alone", Program::adjust, {"S"}, "<f6>", "screen.exe", {}},
+    {"mode S alone", Program::adjust, {"S"}, "<f5>", "menu.exe", {"A"}},
+    {"mode S alone", Program::huepad, {"S"}, "<f3>", "huepad.exe", {"S"}},
+    {"mode S alone", Program::huepad, {"S"}, "<f5>", "screen.exe", {}},
     // Long arguments: only the first byte of the mode counts, the rest is cut.
     {"long",
-     program::adjust,
+     Program::adjust,
      {"Sxxxxxxxx", kLongName, "abc", "defg", "hi", "jklmn", "extra"},
      "<f6>",
      "screen.exe",
      {"ab", "de", "hi", "jk", kName14}},
     {"long",
-     program::adjust,
+     Program::adjust,
      {"Sxxxxxxxx", kLongName, "abc", "defg", "hi", "jklmn"},
      "<f3>",
      "adjust.exe",
      {"M", kName14, "ab", "de", "hi", "jk"}},
     {"long",
-     program::adjust,
+     Program::adjust,
      {"Mode", kLongName, "abc", "defg", "hi", "jklmn"},
      "<f4>",
      "huepad.exe",
      {"M", kName14}},
     {"long",
-     program::huepad,
+     Program::huepad,
      {"Q", kLongName, "abc", "defg", "hi", "jklmn"},
      "<f4>",
      "menu.exe",
      {"A", kName14, "ab", "de", "hi"}},
     {"long",
-     program::huepad,
+     Program::huepad,
      {"Q", kLongName, "abc", "defg", "hi", "jklmn"},
      "<f3>",
      "huepad.exe",
@@ -75,46 +75,46 @@ const case_row kCases[] = {
     // Bytes outside ASCII are carried as bytes; a code cut inside a UTF-8
     // character keeps its first two bytes.
     {"non-ASCII",
-     program::adjust,
+     Program::adjust,
      {"\xE9", kUtf8Name, "\xC3\xA9x", "\xFF\xFE\xFD", "c", "d"},
      "<f5>",
      "menu.exe",
      {"A", kUtf8Kept, "\xC3\xA9", "\xFF\xFE", "c"}},
     {"non-ASCII",
-     program::huepad,
+     Program::huepad,
      {"\xE9", kUtf8Name, "\xC3\xA9x", "\xFF\xFE\xFD", "c", "d"},
      "<f3>",
      "huepad.exe",
      {"\xE9", kUtf8Kept, "\xC3\xA9", "\xFF\xFE", "c", "d"}},
     // An empty argument ends the list, whatever follows it.
     {"empty code",
-     program::huepad,
+     Program::huepad,
      {"S", "Ann", "a1", "", "c3", "d4"},
      "<f5>",
      "screen.exe",
      {"a1"}},
-    {"empty name", program::adjust, {"X", "", "a1", "b2", "c3", "d4"}, "<f5>", "menu.exe", {"A"}},
+    {"empty name", Program::adjust, {"X", "", "a1", "b2", "c3", "d4"}, "<f5>", "menu.exe", {"A"}},
 };
 
 class CommandLines : public TempFolder {};
 
 TEST_F(CommandLines, EveryHandOverPassesTheTableListWithCutValues) {
   write_file("adjust.par", {});  // defaults
-  for (const case_row& c : kCases) {
+  for (const CaseRow& c : kCases) {
     SCOPED_TRACE(::testing::Message() << name_of(c.prog) << ", " << c.what << ", " << c.key);
-    struct call {
+    struct Call {
       std::string file;
-      list argv;
+      List argv;
     };
-    std::vector<call> calls;
-    set_exec_hook([&calls](const char* file, const list& argv) {
+    std::vector<Call> calls;
+    set_exec_hook([&calls](const char* file, const List& argv) {
       calls.push_back({file, argv});
       return 0;
     });
     run(c.prog, c.key, c.args);
     set_exec_hook(nullptr);
 
-    list want{" "};
+    List want{" "};
     want.insert(want.end(), c.passed.begin(), c.passed.end());
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].file, c.target);
@@ -124,10 +124,10 @@ TEST_F(CommandLines, EveryHandOverPassesTheTableListWithCutValues) {
 
 TEST_F(CommandLines, ScreenComesUpWithAnyArguments) {
   write_file("adjust.par", {});
-  const list odd[] = {
+  const List odd[] = {
       {}, {""}, {"", "", "", "", "", "", "", ""}, {"S", kLongName}, {"\xFF", kUtf8Name}};
-  for (program prog : {program::adjust, program::huepad}) {
-    for (const list& args : odd) {
+  for (Program prog : {Program::adjust, Program::huepad}) {
+    for (const List& args : odd) {
       SCOPED_TRACE(::testing::Message()
                    << name_of(prog) << " with " << args.size() << " arguments");
       EXPECT_EQ(run(prog, "", args), 0);

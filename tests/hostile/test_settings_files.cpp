@@ -26,13 +26,13 @@
 namespace hostile {
 namespace {
 
-bytes default_file() {
+Bytes default_file() {
   return testsupport::default_record_file();
 }
 
 // A record unlike the defaults in every field (no 0x0A, 0x0D or 0x1A
 // byte, so its file is its 54 bytes).
-bytes odd_file() {
+Bytes odd_file() {
   const char flags[14] = {'q', 'N', 'Y', 'N', 'h', 'N', 'N', 'N', 's', 'N', 'N', 'N', 'u', 'v'};
   const int16_t colours[20] = {0x0301, 1, 4, 6,      8, 14, 15, 0, 1,  2,
                                3,      4, 5, 0x7F00, 6, 7,  8,  9, 11, 0x0107};
@@ -49,34 +49,34 @@ long long bytes_read_so_far() {
   return -1;
 }
 
-struct readable_case {
+struct ReadableCase {
   const char* name;
   std::function<void()> make;    // writes adjust.par
-  std::function<bytes()> saved;  // what F2 must then write
+  std::function<Bytes()> saved;  // what F2 must then write
 };
 
-const readable_case kReadable[] = {
+const ReadableCase kReadable[] = {
     {"empty", [] { write_file("adjust.par", {}); }, default_file},
     {"one_byte", [] { write_file("adjust.par", {'N'}); },
      [] {
-       bytes b = default_file();
+       Bytes b = default_file();
        b[0] = 'N';
        return b;
      }},
     {"53_bytes",
      [] {
-       bytes b = odd_file();
+       Bytes b = odd_file();
        b.pop_back();
        write_file("adjust.par", b);
      },
      [] {
-       bytes b = odd_file();
+       Bytes b = odd_file();
        b.back() = default_file().back();
        return b;
      }},
-    {"54_bytes_of_ff", [] { write_file("adjust.par", bytes(54, 0xFF)); },
-     [] { return bytes(54, 0xFF); }},
-    {"only_0x1a", [] { write_file("adjust.par", bytes(4096, 0x1A)); }, default_file},
+    {"54_bytes_of_ff", [] { write_file("adjust.par", Bytes(54, 0xFF)); },
+     [] { return Bytes(54, 0xFF); }},
+    {"only_0x1a", [] { write_file("adjust.par", Bytes(4096, 0x1A)); }, default_file},
     {"50_mb",
      [] {
        write_file("adjust.par", odd_file());
@@ -86,11 +86,11 @@ const readable_case kReadable[] = {
 };
 
 class ReadableFile : public TempFolder,
-                     public ::testing::WithParamInterface<std::tuple<program, int>> {};
+                     public ::testing::WithParamInterface<std::tuple<Program, int>> {};
 
 TEST_P(ReadableFile, LoadsWithDefaultsForWhatIsMissingAndSavesThatRecord) {
   const auto [prog, index] = GetParam();
-  const readable_case& c = kReadable[index];
+  const ReadableCase& c = kReadable[index];
   c.make();
   const long long read_before = bytes_read_so_far();
 
@@ -105,7 +105,7 @@ TEST_P(ReadableFile, LoadsWithDefaultsForWhatIsMissingAndSavesThatRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadableFile,
-    ::testing::Combine(::testing::Values(program::adjust, program::huepad),
+    ::testing::Combine(::testing::Values(Program::adjust, Program::huepad),
                        ::testing::Range(0, static_cast<int>(std::size(kReadable)))),
     [](const auto& info) {
       return std::string(name_of(std::get<0>(info.param))) + "_" +
@@ -130,7 +130,7 @@ int as_unprivileged(const std::function<int()>& body) {
 
 // 0 when the program gave the missing-file message, one line on standard
 // error naming the file, and status 1.
-int expect_message(program prog) {
+int expect_message(Program prog) {
   ::testing::internal::CaptureStderr();
   const int status = run(prog, "<enter>");
   const std::string err = ::testing::internal::GetCapturedStderr();
@@ -142,7 +142,7 @@ int expect_message(program prog) {
   return 0;
 }
 
-class UnreadableFile : public TempFolder, public ::testing::WithParamInterface<program> {};
+class UnreadableFile : public TempFolder, public ::testing::WithParamInterface<Program> {};
 
 TEST_P(UnreadableFile, DirectoryNamedLikeTheFileGivesTheMessage) {
   fs::create_directory("adjust.par");
@@ -169,21 +169,21 @@ TEST_P(UnreadableFile, FileWithoutReadPermissionGivesTheMessage) {
   write_file("adjust.par", odd_file());
   fs::permissions("adjust.par", fs::perms::owner_write);
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_exec);
-  const program prog = GetParam();
+  const Program prog = GetParam();
   EXPECT_EQ(as_unprivileged([prog] { return expect_message(prog); }), 0);
   EXPECT_EQ(read_file("adjust.par"), odd_file());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnreadableFile, ::testing::Values(program::adjust, program::huepad),
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableFile, ::testing::Values(Program::adjust, Program::huepad),
                          [](const auto& info) { return std::string(name_of(info.param)); });
 
 // A key that changes the record on row 1 before F2, so a save that went
 // through would change the file.
-std::string change_and_save(program prog) {
-  return prog == program::adjust ? "Y <f2>" : "0 <f2>";
+std::string change_and_save(Program prog) {
+  return prog == Program::adjust ? "Y <f2>" : "0 <f2>";
 }
 
-class FailingSave : public TempFolder, public ::testing::WithParamInterface<program> {};
+class FailingSave : public TempFolder, public ::testing::WithParamInterface<Program> {};
 
 TEST_P(FailingSave, WriteCutShortKeepsTheOldFile) {
   write_file("adjust.par", odd_file());
@@ -210,7 +210,7 @@ TEST_P(FailingSave, ReadOnlyFolderKeepsTheOldFile) {
   ASSERT_EQ(chown("adjust.par", geteuid() == 0 ? 65534 : geteuid(), -1), 0);
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                             fs::perms::others_exec);
-  const program prog = GetParam();
+  const Program prog = GetParam();
   EXPECT_EQ(as_unprivileged([prog] { return run(prog, change_and_save(prog)); }), 0);
   EXPECT_EQ(read_file("adjust.par"), odd_file());
   EXPECT_EQ(listing(dir_), std::vector<std::string>{"adjust.par"});
@@ -221,9 +221,9 @@ TEST_P(FailingSave, FullFileSystemKeepsTheOldFile) {
   fs::create_directory(mnt);
   if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=16k,nr_inodes=32") != 0)
     GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
-  struct unmount_at_end {
+  struct UnmountAtEnd {
     fs::path where;
-    ~unmount_at_end() { umount2(where.c_str(), MNT_DETACH); }
+    ~UnmountAtEnd() { umount2(where.c_str(), MNT_DETACH); }
   } unmount{mnt};
 
   write_file(mnt / "adjust.par", odd_file());
@@ -260,7 +260,7 @@ TEST_P(FailingSave, LinkToADeviceKeepsTheDevice) {
   EXPECT_EQ(listing(dir_), (std::vector<std::string>{"adjust.par", "null"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, FailingSave, ::testing::Values(program::adjust, program::huepad),
+INSTANTIATE_TEST_SUITE_P(Saves, FailingSave, ::testing::Values(Program::adjust, Program::huepad),
                          [](const auto& info) { return std::string(name_of(info.param)); });
 
 }  // namespace

@@ -26,7 +26,7 @@
 
 namespace huetest {
 
-using testsupport::bytes;
+using testsupport::Bytes;
 
 // Colours of the test record: every keyboard zone differs, the background is
 // not the screen's cyan, and the fields no menu edits hold odd values that a
@@ -37,7 +37,7 @@ inline const char kFlags[14] = {'k', 'Y', 'N', 'Y', 'h', 'Y',  'Y',
                                 'Y', 's', 'Y', 'N', 'Y', 0x01, '\xFE'};
 
 // The record's 54 file bytes (no colour is 10, so no 0x0D is added).
-inline bytes record_file(const int16_t* colours = kColours) {
+inline Bytes record_file(const int16_t* colours = kColours) {
   return record_bytes(testsupport::record_of(kFlags, colours));
 }
 
@@ -63,7 +63,7 @@ inline ::testing::AssertionResult border_at(int page, int x0, int lin, int colou
   return ::testing::AssertionSuccess();
 }
 
-struct exec_call {
+struct ExecCall {
   std::string file;
   std::vector<std::string> argv;
 };
@@ -87,8 +87,8 @@ class HuepadTest : public ::testing::Test {
     folder_.remove();
   }
 
-  void write_par(const bytes& b) { testsupport::write_file("adjust.par", b); }
-  bytes read_par() { return testsupport::read_file("adjust.par"); }
+  void write_par(const Bytes& b) { testsupport::write_file("adjust.par", b); }
+  Bytes read_par() { return testsupport::read_file("adjust.par"); }
 
   // Runs huepad_main until the script is used up (or it hands over) and
   // returns its status; the pages stay readable afterwards.
@@ -99,10 +99,10 @@ class HuepadTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
-  std::vector<exec_call> execs;
+  std::vector<ExecCall> execs;
 
  private:
-  testsupport::temp_folder folder_;
+  testsupport::TempFolder folder_;
 };
 
 }  // namespace huetest

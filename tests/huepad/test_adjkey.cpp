@@ -5,7 +5,7 @@
 namespace {
 
 using huetest::border_at;
-using testpix::glyph_mask;
+using testpix::GlyphMask;
 using testpix::mask_is;
 using testpix::pixel_is;
 using testpix::rect_is;
@@ -20,7 +20,7 @@ void open_cleared_page() {
   initgraph(&driver, &mode, "");
 }
 
-struct draw_case {
+struct DrawCase {
   char flag_display;
   char flag_side;
   int menu_line;
@@ -32,7 +32,7 @@ struct draw_case {
 };
 
 TEST(Adjkey, DrawsBoxKeyAndLegendOfEachRow) {
-  const draw_case cases[] = {
+  const DrawCase cases[] = {
       {'1', 'L', 1, 65, 20, "1,Q,A,Z", "A", nullptr},
       {'1', 'L', 2, 75, 20, "2,W,S,X", "S", nullptr},
       {'1', 'L', 3, 85, 20, "3,E,D,C", "D", nullptr},
@@ -46,9 +46,9 @@ TEST(Adjkey, DrawsBoxKeyAndLegendOfEachRow) {
       {'1', 'l', 11, 165, 550, nullptr, nullptr, nullptr},
       {'1', 'L', 12, 175, 20, nullptr, "A", nullptr},
   };
-  for (const draw_case& c : cases) {
+  for (const DrawCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "menu_line " << c.menu_line);
-    glyph_mask top, letter, second;
+    GlyphMask top, letter, second;
     if (c.top) top = text_mask(c.top);
     if (c.letter) letter = text_mask(c.letter, 2);
     if (c.second) second = text_mask(c.second);

@@ -14,7 +14,7 @@ namespace {
 using huetest::HuepadTest;
 using huetest::record_file;
 using testpix::copy_page;
-using testpix::page_image;
+using testpix::PageImage;
 using testpix::read_snapshot;
 using testpix::same_pixels;
 
@@ -36,7 +36,7 @@ TEST_F(HuepadTest, BinaryRunsHeadlessFromAKeyScript) {
   ASSERT_FALSE(bin_dir().empty());
   write_par(record_file());
   EXPECT_EQ(run_headless("<down> <down> 5 shot:x.png", "'" + bin_dir() + "/huepad' M Ann"), 0);
-  const page_image shot = read_snapshot("x.png");
+  const PageImage shot = read_snapshot("x.png");
   ASSERT_FALSE(shot.empty()) << "no 640 x 350 indexed snapshot";
   EXPECT_EQ(shot[5 * 640 + 5], 3);       // screen
   EXPECT_EQ(shot[88 * 640 + 378], 10);   // row 3's new colour
@@ -53,7 +53,7 @@ TEST_F(HuepadTest, AdjustHandsOverToHuepadWithF4) {
   std::filesystem::create_symlink(bin_dir() + "/adjust", "adjust.exe");
   std::filesystem::create_symlink(bin_dir() + "/huepad", "huepad.exe");
   EXPECT_EQ(run_headless("<f4> 1 shot:paint.png", "./adjust.exe S Ann 11 22 33 44"), 0);
-  const page_image shot = read_snapshot("paint.png");
+  const PageImage shot = read_snapshot("paint.png");
   ASSERT_FALSE(shot.empty()) << "no 640 x 350 indexed snapshot";
 
   run("1", {"huepad", "S", "Ann", "11", "22", "33", "44"});

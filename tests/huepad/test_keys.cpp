@@ -8,23 +8,23 @@
 
 namespace {
 
-using huetest::bytes;
+using huetest::Bytes;
 using huetest::HuepadTest;
 using huetest::kColours;
 using huetest::record_file;
 using testpix::copy_page;
-using testpix::glyph_mask;
+using testpix::GlyphMask;
 using testpix::mask_is;
 using testpix::rect_is;
 using testpix::text_mask;
 
 // The record's first colour as the file holds it after the run.
-int saved_clr1(const bytes& file) {
+int saved_clr1(const Bytes& file) {
   return decode_record(file.data(), file.size()).rec.clr[1];
 }
 
 TEST_F(HuepadTest, CodeCharactersAndNothingElseGiveColours) {
-  struct code_case {
+  struct CodeCase {
     const char* key;
     int colour;  // 99: the record keeps what the file had
   } cases[] = {
@@ -66,7 +66,7 @@ TEST_F(HuepadTest, CodeCharactersAndNothingElseGiveColours) {
   int16_t colours[20];
   std::copy(kColours, kColours + 20, colours);
   colours[1] = 99;
-  for (const code_case& c : cases) {
+  for (const CodeCase& c : cases) {
     SCOPED_TRACE(c.key);
     write_par(record_file(colours));
     EXPECT_EQ(run(std::string(c.key) + " <f2>"), 0);
@@ -77,7 +77,7 @@ TEST_F(HuepadTest, CodeCharactersAndNothingElseGiveColours) {
 TEST_F(HuepadTest, SaveWritesTheRecordInTextModeAndKeepsOtherFields) {
   write_par(record_file());
   EXPECT_EQ(run("<down> <down> 5 <f2>"), 0);  // row 3 becomes light green (10)
-  bytes want = record_file();
+  Bytes want = record_file();
   want[20] = 0x0A;
   want.insert(want.begin() + 20, 0x0D);
   EXPECT_EQ(read_par(), want);
@@ -88,18 +88,18 @@ TEST_F(HuepadTest, SaveWritesTheRecordInTextModeAndKeepsOtherFields) {
 }
 
 TEST_F(HuepadTest, FailedSaveKeepsTheFileAndSaysSoUntilTheNextKey) {
-  const glyph_mask notice = text_mask("Can't write 'adjust.par'");
-  const bytes file = record_file();
+  const GlyphMask notice = text_mask("Can't write 'adjust.par'");
+  const Bytes file = record_file();
   write_par(file);
   {
-    testsupport::file_size_limit limit(10);
+    testsupport::FileSizeLimit limit(10);
     EXPECT_EQ(run("7 <f2>"), 0);
   }
   EXPECT_EQ(read_par(), file);
   const int left = (640 - 24 * 8) / 2;
   EXPECT_TRUE(mask_is(1, left, 322, notice, 0, testpix::kAnyColour));
   {
-    testsupport::file_size_limit limit(10);
+    testsupport::FileSizeLimit limit(10);
     EXPECT_EQ(run("7 <f2> <down>"), 0);
   }
   EXPECT_EQ(read_par(), file);
@@ -109,7 +109,7 @@ TEST_F(HuepadTest, FailedSaveKeepsTheFileAndSaysSoUntilTheNextKey) {
   EXPECT_EQ(testsupport::listing(dir_), std::vector<std::string>{"adjust.par"});
 }
 
-struct handover_case {
+struct HandoverCase {
   std::vector<std::string> args;
   std::string keys;
   std::string file;
@@ -120,7 +120,7 @@ TEST_F(HuepadTest, LeavingKeysStartTheNextProgramWithoutSaving) {
   const std::vector<std::string> mode_s = {"huepad", "S", "Ann", "11", "22", "33", "44"};
   const std::vector<std::string> mode_m = {"huepad", "M", "Ann", "11", "22", "33", "44"};
   const std::vector<std::string> mode_s_lower = {"huepad", "s", "Ann", "11", "22", "33", "44"};
-  const handover_case cases[] = {
+  const HandoverCase cases[] = {
       {mode_s, "<f3>", "huepad.exe", {" ", "S", "Ann", "11", "22", "33", "44"}},
       {mode_s, "<f4>", "menu.exe", {" ", "A", "Ann", "11", "22", "33"}},
       {mode_s, "<f5>", "screen.exe", {" ", "11", "22", "33", "44", "Ann"}},
@@ -133,7 +133,7 @@ TEST_F(HuepadTest, LeavingKeysStartTheNextProgramWithoutSaving) {
       {{"huepad", "M", "Ann"}, "<f3>", "huepad.exe", {" ", "M", "Ann"}},
       {{"huepad", "M", "Ann"}, "<f5>", "menu.exe", {" ", "A", "Ann"}},
   };
-  for (const handover_case& c : cases) {
+  for (const HandoverCase& c : cases) {
     SCOPED_TRACE(c.args[1] + " " + c.keys);
     write_par(record_file());
     execs.clear();
@@ -147,7 +147,7 @@ TEST_F(HuepadTest, LeavingKeysStartTheNextProgramWithoutSaving) {
 }
 
 TEST_F(HuepadTest, MissingFileShowsTheMessageAndEndsWithStatusOne) {
-  const glyph_mask message = text_mask("Can't open input file 'adjust.par'");
+  const GlyphMask message = text_mask("Can't open input file 'adjust.par'");
   EXPECT_EQ(run("x <f3>"), 1);
   EXPECT_TRUE(execs.empty());
   EXPECT_FALSE(std::filesystem::exists("adjust.par"));
@@ -171,13 +171,13 @@ TEST_F(HuepadTest, EndOfTheKeysEndsTheProgramWithoutSaving) {
 
 // The pressed cell (dark top bevel) of each function key during its pause.
 TEST_F(HuepadTest, FunctionKeysShowTheirCellPressed) {
-  struct press_case {
+  struct PressCase {
     const char* keys;
     int cell_left;
   } cases[] = {{"<f1>", 66},  {";", 66},     {"<f2>", 137}, {"<", 137},
                {"<f3>", 304}, {"<f4>", 392}, {"<f5>", 513}};
   write_par(record_file());
-  for (const press_case& c : cases) {
+  for (const PressCase& c : cases) {
     SCOPED_TRACE(c.keys);
     std::vector<int> top_bevel;
     set_pause_observer(

@@ -14,7 +14,7 @@ using huetest::kColours;
 using huetest::record_file;
 using huetest::row_y;
 using testpix::copy_page;
-using testpix::glyph_mask;
+using testpix::GlyphMask;
 using testpix::mask_is;
 using testpix::overlay;
 using testpix::pixel_is;
@@ -38,14 +38,14 @@ bool has_bullet(int row) {
   return row != 0 && row != 13 && row < 17;
 }
 
-glyph_mask row_mask(int row) {
+GlyphMask row_mask(int row) {
   if (has_bullet(row)) return overlay({{0, 0, kRows[row]}, {14, 0, "\x07"}});
   return overlay({{0, 0, kRows[row]}});
 }
 
 // A row's bar, text and swatches, selected (white bar, black text and
 // outlines) or not (red bar, yellow text, white outlines).
-::testing::AssertionResult row_is(int row, const glyph_mask& text, bool selected) {
+::testing::AssertionResult row_is(int row, const GlyphMask& text, bool selected) {
   const int y = row_y(row);
   const int bar = selected ? 15 : 4, outline = selected ? 0 : 15;
   for (auto r : {rect_is(1, 121, y - 1, 127, y + 7, bar), rect_is(1, 344, y - 1, 369, y + 7, bar),
@@ -60,13 +60,13 @@ glyph_mask row_mask(int row) {
 }
 
 TEST_F(HuepadTest, StartScreen) {
-  const glyph_mask title = text_mask("Paintbrush Menu", 2);
-  const glyph_mask heading = text_mask("Area and Color");
-  const glyph_mask columns = text_mask("Your choice   Default");
-  const glyph_mask footer = text_mask("Enter Code to change a color of selected area");
-  const glyph_mask down = text_mask("\x1F"), up = text_mask("\x1E");
-  const glyph_mask palette = text_mask("Colors and Codes");
-  std::vector<glyph_mask> rows, codes;
+  const GlyphMask title = text_mask("Paintbrush Menu", 2);
+  const GlyphMask heading = text_mask("Area and Color");
+  const GlyphMask columns = text_mask("Your choice   Default");
+  const GlyphMask footer = text_mask("Enter Code to change a color of selected area");
+  const GlyphMask down = text_mask("\x1F"), up = text_mask("\x1E");
+  const GlyphMask palette = text_mask("Colors and Codes");
+  std::vector<GlyphMask> rows, codes;
   for (int r = 0; r < 19; ++r) rows.push_back(row_mask(r));
   for (char c : std::string("0123456789ABCDEF")) codes.push_back(text_mask(std::string(1, c)));
   const int colour_of_code[16] = {15, 14, 13, 12, 11, 10, 9, 7, 0, 6, 5, 4, 3, 2, 1, 8};
@@ -129,11 +129,11 @@ TEST_F(HuepadTest, StartScreen) {
   EXPECT_EQ(getvisualpage(), 1);
 }
 
-enum class preview { key, clock, hands, none };
+enum class Preview { key, clock, hands, none };
 
-struct row_case {
+struct RowCase {
   int row;
-  preview kind;
+  Preview kind;
   int x0;  // left edge of a key box
   const char* top = nullptr;
   const char* letter = nullptr;
@@ -142,29 +142,29 @@ struct row_case {
 };
 
 TEST_F(HuepadTest, EachRowShowsItsPreview) {
-  const row_case cases[] = {
-      {1, preview::key, 20, "1,Q,A,Z", "A", nullptr, 5},
-      {2, preview::key, 20, "2,W,S,X", "S", nullptr, 2},
-      {3, preview::key, 20, "3,E,D,C", "D", nullptr, 9},
-      {4, preview::key, 20, "4,R,F,V", "F", "5,T,G,B", 12},
-      {5, preview::key, 550, "7,U,J,M", "J", "6,Y,H,N", 11},
-      {6, preview::key, 550, "8,I,K ,", "K", nullptr, 1},
-      {7, preview::key, 550, "9,O,L,.", "L", nullptr, 6},
-      {8, preview::key, 550, "0,P,;,/", ";", "P,[,],'", 4},
-      {9, preview::key, 20, "\x18,\x1B,`", "\x18", nullptr, 7},
-      {10, preview::key, 20, nullptr, nullptr, nullptr, 15},
-      {11, preview::key, 20, nullptr, nullptr, nullptr, 5},  // key top in row 1's colour
-      {12, preview::key, 20, nullptr, "A", nullptr, 5},
-      {14, preview::clock, 20},
-      {15, preview::clock, 20},
-      {16, preview::clock, 20},
-      {17, preview::hands, 13},
-      {18, preview::none, 0},
+  const RowCase cases[] = {
+      {1, Preview::key, 20, "1,Q,A,Z", "A", nullptr, 5},
+      {2, Preview::key, 20, "2,W,S,X", "S", nullptr, 2},
+      {3, Preview::key, 20, "3,E,D,C", "D", nullptr, 9},
+      {4, Preview::key, 20, "4,R,F,V", "F", "5,T,G,B", 12},
+      {5, Preview::key, 550, "7,U,J,M", "J", "6,Y,H,N", 11},
+      {6, Preview::key, 550, "8,I,K ,", "K", nullptr, 1},
+      {7, Preview::key, 550, "9,O,L,.", "L", nullptr, 6},
+      {8, Preview::key, 550, "0,P,;,/", ";", "P,[,],'", 4},
+      {9, Preview::key, 20, "\x18,\x1B,`", "\x18", nullptr, 7},
+      {10, Preview::key, 20, nullptr, nullptr, nullptr, 15},
+      {11, Preview::key, 20, nullptr, nullptr, nullptr, 5},  // key top in row 1's colour
+      {12, Preview::key, 20, nullptr, "A", nullptr, 5},
+      {14, Preview::clock, 20},
+      {15, Preview::clock, 20},
+      {16, Preview::clock, 20},
+      {17, Preview::hands, 13},
+      {18, Preview::none, 0},
   };
   write_par(record_file());
-  for (const row_case& c : cases) {
+  for (const RowCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "row " << c.row);
-    glyph_mask top, letter, second;
+    GlyphMask top, letter, second;
     if (c.top) top = text_mask(c.top);
     if (c.letter) letter = text_mask(c.letter, 2);
     if (c.second) second = text_mask(c.second);
@@ -172,7 +172,7 @@ TEST_F(HuepadTest, EachRowShowsItsPreview) {
     const int y = row_y(c.row), x0 = c.x0;
 
     switch (c.kind) {
-      case preview::key:
+      case Preview::key:
         EXPECT_TRUE(border_at(1, x0, y, 1));
         EXPECT_TRUE(pixel_is(1, x0 + 3, y + 30, kBack));
         EXPECT_TRUE(pixel_is(1, x0 + 18, y + 30, kColours[11]));
@@ -185,14 +185,14 @@ TEST_F(HuepadTest, EachRowShowsItsPreview) {
         EXPECT_TRUE(c.second ? mask_is(1, x0 + 6, y + 53, second, kColours[12], 15)
                              : pixel_is(1, x0 + 62, y + 56, kBack));
         break;
-      case preview::clock:
+      case Preview::clock:
         EXPECT_TRUE(border_at(1, 20, y, 1));
         EXPECT_TRUE(pixel_is(1, 23, y + 30, kBack));
         EXPECT_TRUE(pixel_is(1, 55, y + 10, kColours[15]));
         EXPECT_TRUE(pixel_is(1, 55, y + 50, kColours[14]));
         EXPECT_TRUE(pixel_is(1, 50, y, kColours[16]));
         break;
-      case preview::hands:
+      case Preview::hands:
         EXPECT_TRUE(rect_is(1, 12, 225, 14, 305, 1));
         EXPECT_TRUE(rect_is(1, 625, 225, 627, 305, 1));
         EXPECT_TRUE(pixel_is(1, 16, 240, kBack));
@@ -200,15 +200,15 @@ TEST_F(HuepadTest, EachRowShowsItsPreview) {
         EXPECT_TRUE(pixel_is(1, 45, 270, kColours[17]));
         EXPECT_TRUE(pixel_is(1, 593, 270, kColours[17]));
         break;
-      case preview::none:
+      case Preview::none:
         break;
     }
     // Every other preview was erased: the side columns are cyan outside the
     // current box.
-    const int top_y = c.kind == preview::hands ? 218 : y - 7;
-    const int bottom_y = c.kind == preview::hands ? 313 : y + 67;
-    const bool left = c.kind != preview::none && x0 < 100;
-    const bool right = c.kind == preview::hands || x0 > 500;
+    const int top_y = c.kind == Preview::hands ? 218 : y - 7;
+    const int bottom_y = c.kind == Preview::hands ? 313 : y + 67;
+    const bool left = c.kind != Preview::none && x0 < 100;
+    const bool right = c.kind == Preview::hands || x0 > 500;
     if (left) {
       EXPECT_TRUE(rect_is(1, 0, 0, 99, top_y - 1, 3));
       EXPECT_TRUE(rect_is(1, 0, bottom_y + 1, 99, 329, 3));
@@ -224,13 +224,13 @@ TEST_F(HuepadTest, EachRowShowsItsPreview) {
   }
 }
 
-struct move_case {
+struct MoveCase {
   std::string script;
   int from, to;
 };
 
 TEST_F(HuepadTest, MoveRedrawsBothRowsAndThePointer) {
-  const move_case cases[] = {
+  const MoveCase cases[] = {
       {downs(4), 4, 5},
       {downs(12), 12, 14},  // across the CLOCK: heading
       {downs(12) + "<up>", 14, 12},
@@ -238,9 +238,9 @@ TEST_F(HuepadTest, MoveRedrawsBothRowsAndThePointer) {
       {"<down> <down> H", 3, 2},  // a typed H moves up like the arrow
   };
   write_par(record_file());
-  for (const move_case& c : cases) {
+  for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.script);
-    const glyph_mask from = row_mask(c.from), to = row_mask(c.to);
+    const GlyphMask from = row_mask(c.from), to = row_mask(c.to);
     run(c.script);
     EXPECT_TRUE(row_is(c.from, from, false));
     EXPECT_TRUE(row_is(c.to, to, true));
@@ -250,7 +250,7 @@ TEST_F(HuepadTest, MoveRedrawsBothRowsAndThePointer) {
   }
 }
 
-struct change_case {
+struct ChangeCase {
   std::string script;
   int row;
   int colour;
@@ -258,8 +258,8 @@ struct change_case {
 };
 
 TEST_F(HuepadTest, ColourCodeRedrawsSwatchAndPreview) {
-  const glyph_mask letter = text_mask("A", 2);
-  const change_case cases[] = {
+  const GlyphMask letter = text_mask("A", 2);
+  const ChangeCase cases[] = {
       {downs(10) + "4", 11, 11,
        [](int y) {
          EXPECT_TRUE(pixel_is(1, 38, y + 30, 11));  // sides in the new colour
@@ -280,7 +280,7 @@ TEST_F(HuepadTest, ColourCodeRedrawsSwatchAndPreview) {
        }},
   };
   write_par(record_file());
-  for (const change_case& c : cases) {
+  for (const ChangeCase& c : cases) {
     SCOPED_TRACE(c.script);
     run(c.script);
     const int y = row_y(c.row);
@@ -301,22 +301,22 @@ TEST_F(HuepadTest, NewBackgroundShowsInTheNextPreview) {
 }
 
 TEST_F(HuepadTest, HelpWindowOverTheScreen) {
-  const glyph_mask heading = text_mask("  Help: The Selector Bar and Functions Keys  ");
-  const glyph_mask f2 = text_mask("      F2 - save the colors on the System     ");
+  const GlyphMask heading = text_mask("  Help: The Selector Bar and Functions Keys  ");
+  const GlyphMask f2 = text_mask("      F2 - save the colors on the System     ");
   write_par(record_file());
   run("<f1> <space> <space> <space> shot:help.png");
-  const testpix::page_image shown = testpix::read_snapshot("help.png");
+  const testpix::PageImage shown = testpix::read_snapshot("help.png");
   ASSERT_FALSE(shown.empty());
   EXPECT_TRUE(mask_is(shown, 136, 239, heading, 0, 12));
   EXPECT_TRUE(mask_is(shown, 135, 265, f2, 0, 11));
 }
 
-struct same_case {
+struct SameCase {
   std::string script, reference;
 };
 
 TEST_F(HuepadTest, KeysThatLeaveTheSamePictureAsOthers) {
-  const same_case cases[] = {
+  const SameCase cases[] = {
       {"<up>", ""},                                   // nothing above row 1
       {downs(17) + "<down>", downs(17)},              // nothing below row 18
       {"<down> <up>", ""},                            // back where it started
@@ -333,10 +333,10 @@ TEST_F(HuepadTest, KeysThatLeaveTheSamePictureAsOthers) {
       {"<byte:0> <byte:80>", "<down>"},               // the scan code after a zero
   };
   write_par(record_file());
-  for (const same_case& c : cases) {
+  for (const SameCase& c : cases) {
     SCOPED_TRACE(c.script + " | " + c.reference);
     run(c.reference);
-    const testpix::page_image want = copy_page(1);
+    const testpix::PageImage want = copy_page(1);
     run(c.script);
     EXPECT_TRUE(same_pixels(copy_page(1), want));
   }

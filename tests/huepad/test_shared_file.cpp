@@ -5,7 +5,7 @@
 
 namespace {
 
-using huetest::bytes;
+using huetest::Bytes;
 using huetest::HuepadTest;
 using huetest::record_file;
 
@@ -17,7 +17,7 @@ int run_adjust(const std::string& script) {
 TEST_F(HuepadTest, SavesInBothProgramsKeepEachOthersFields) {
   // adjust turns "Display keystroke" (flag 1) off; huepad makes the left
   // little finger's zone (colour 1) yellow.
-  bytes want = record_file();
+  Bytes want = record_file();
   want[1] = 'N';
   want[16] = 14;
   want[17] = 0;

@@ -18,13 +18,13 @@
 namespace kittest {
 
 using testpix::at;
-using testpix::page_image;
+using testpix::PageImage;
 
 // After an erase: every pixel the draw changed (from `blank` to `drawn`)
 // and every pixel of the erased area `inside` is cyan; all others are as
 // they were before the draw.
-inline ::testing::AssertionResult erased(const page_image& after, const page_image& blank,
-                                         const page_image& drawn,
+inline ::testing::AssertionResult erased(const PageImage& after, const PageImage& blank,
+                                         const PageImage& drawn,
                                          const std::function<bool(int, int)>& inside) {
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x) {

@@ -6,7 +6,7 @@ using kittest::erased;
 using kittest::Screen;
 using testpix::copy_page;
 using testpix::count;
-using testpix::page_image;
+using testpix::PageImage;
 using testpix::pixel_is;
 using testpix::rect_is;
 
@@ -81,9 +81,9 @@ TEST_F(Clock, OnlyNCrossesTheClockOut) {
 // whatever lin it is given.
 TEST_F(Clock, EraseCoversTheLastSquareAndItsThickBorder) {
   draw_at(200, "N");
-  const page_image blank = copy_page(0);
+  const PageImage blank = copy_page(0);
   draw_at(95, "N");
-  const page_image drawn = copy_page(0);
+  const PageImage drawn = copy_page(0);
   auto square = [](int x, int y) { return x >= 20 && x <= 90 && y >= 90 && y <= 160; };
 
   adjclock('2', 200, 9, 9, 9, 9, "N");

@@ -10,24 +10,24 @@
 #include "platform/process.h"
 #include "tests/support/program.h"
 
-using args = std::vector<std::string>;
+using Args = std::vector<std::string>;
 
 namespace {
 
 // Runs a read_*_args on a list given as strings.
-command_line read_args(command_line (*reader)(int, char**), args list) {
+CommandLine read_args(CommandLine (*reader)(int, char**), Args list) {
   return testsupport::call_with_args(reader, std::move(list));
 }
 
-args fields(const command_line& c) {
+Args fields(const CommandLine& c) {
   return {
       std::string(c.prog_id ? 1 : 0, c.prog_id), c.user_name, c.menu1, c.menu2, c.menu3, c.menu4};
 }
 
-const args kFull = {"x", "", "anna", "a1", "b2", "c3", "d4"};  // mode filled in by each case
+const Args kFull = {"x", "", "anna", "a1", "b2", "c3", "d4"};  // mode filled in by each case
 
-command_line started(command_line (*reader)(int, char**), const char* mode) {
-  args list = kFull;
+CommandLine started(CommandLine (*reader)(int, char**), const char* mode) {
+  Args list = kFull;
   list[1] = mode;
   return read_args(reader, list);
 }
@@ -36,7 +36,7 @@ struct HandoverCase {
   const char* mode;
   int key;
   const char* program;
-  args argv;
+  Args argv;
 };
 
 }  // namespace
@@ -44,9 +44,9 @@ struct HandoverCase {
 TEST(CommandLine, TakesModeNameAndCodesWithinTheirLimits) {
   struct Case {
     const char* name;
-    command_line (*reader)(int, char**);
-    args argv;
-    args expected;  // mode, user name, codes 1..4
+    CommandLine (*reader)(int, char**);
+    Args argv;
+    Args expected;  // mode, user name, codes 1..4
   };
   const Case cases[] = {
       {"adjust, mode S",
@@ -99,7 +99,7 @@ TEST(Handover, AdjustEveryKeyInEveryMode) {
   };
   for (const HandoverCase& c : cases) {
     SCOPED_TRACE(std::string("mode ") + c.mode + ", F" + std::to_string(c.key - SCAN_F1 + 1));
-    const handover h = adjust_handover(started(read_adjust_args, c.mode), c.key);
+    const Handover h = adjust_handover(started(read_adjust_args, c.mode), c.key);
     EXPECT_STREQ(h.program, c.program);
     EXPECT_EQ(h.argv, c.argv);
   }
@@ -118,7 +118,7 @@ TEST(Handover, HuepadEveryKeyInEveryMode) {
   };
   for (const HandoverCase& c : cases) {
     SCOPED_TRACE(std::string("mode ") + c.mode + ", F" + std::to_string(c.key - SCAN_F1 + 1));
-    const handover h = huepad_handover(started(read_huepad_args, c.mode), c.key);
+    const Handover h = huepad_handover(started(read_huepad_args, c.mode), c.key);
     EXPECT_STREQ(h.program, c.program);
     EXPECT_EQ(h.argv, c.argv);
   }
@@ -126,23 +126,22 @@ TEST(Handover, HuepadEveryKeyInEveryMode) {
 
 // The list handed on ends at the first empty argument.
 TEST(Handover, EmptyValuesEndTheList) {
-  const command_line no_name =
-      read_args(read_adjust_args, {"adj", "S", "", "a1", "b2", "c3", "d4"});
-  EXPECT_EQ(adjust_handover(no_name, SCAN_F5).argv, (args{" ", "A"}));
-  EXPECT_EQ(adjust_handover(no_name, SCAN_F6).argv, (args{" ", "a1", "b2", "c3", "d4"}));
-  EXPECT_EQ(adjust_handover(no_name, SCAN_F4).argv, (args{" ", "S"}));
+  const CommandLine no_name = read_args(read_adjust_args, {"adj", "S", "", "a1", "b2", "c3", "d4"});
+  EXPECT_EQ(adjust_handover(no_name, SCAN_F5).argv, (Args{" ", "A"}));
+  EXPECT_EQ(adjust_handover(no_name, SCAN_F6).argv, (Args{" ", "a1", "b2", "c3", "d4"}));
+  EXPECT_EQ(adjust_handover(no_name, SCAN_F4).argv, (Args{" ", "S"}));
 
-  const command_line one_code = read_args(read_adjust_args, {"adj", "S", "anna", "a1"});
-  EXPECT_EQ(adjust_handover(one_code, SCAN_F6).argv, (args{" ", "a1"}));
+  const CommandLine one_code = read_args(read_adjust_args, {"adj", "S", "anna", "a1"});
+  EXPECT_EQ(adjust_handover(one_code, SCAN_F6).argv, (Args{" ", "a1"}));
 
   // huepad started by adjust in mode M: mode and name only.
-  const command_line from_adjust = read_args(read_huepad_args, {" ", "M", "anna"});
-  EXPECT_EQ(huepad_handover(from_adjust, SCAN_F3).argv, (args{" ", "M", "anna"}));
-  EXPECT_EQ(huepad_handover(from_adjust, SCAN_F4).argv, (args{" ", "A", "anna"}));
-  EXPECT_EQ(huepad_handover(from_adjust, SCAN_F5).argv, (args{" ", "A", "anna"}));
+  const CommandLine from_adjust = read_args(read_huepad_args, {" ", "M", "anna"});
+  EXPECT_EQ(huepad_handover(from_adjust, SCAN_F3).argv, (Args{" ", "M", "anna"}));
+  EXPECT_EQ(huepad_handover(from_adjust, SCAN_F4).argv, (Args{" ", "A", "anna"}));
+  EXPECT_EQ(huepad_handover(from_adjust, SCAN_F5).argv, (Args{" ", "A", "anna"}));
 
-  const command_line no_mode = read_args(read_huepad_args, {"hue"});
-  EXPECT_EQ(huepad_handover(no_mode, SCAN_F3).argv, (args{" "}));
+  const CommandLine no_mode = read_args(read_huepad_args, {"hue"});
+  EXPECT_EQ(huepad_handover(no_mode, SCAN_F3).argv, (Args{" "}));
 }
 
 class StartHandover : public ::testing::Test {
@@ -152,23 +151,23 @@ class StartHandover : public ::testing::Test {
 
 TEST_F(StartHandover, HandsTheExactListToTheProcessStart) {
   std::string program;
-  args seen;
-  set_exec_hook([&](const char* file, const args& argv) {
+  Args seen;
+  set_exec_hook([&](const char* file, const Args& argv) {
     program = file;
     seen = argv;
     return 0;
   });
-  const handover h = adjust_handover(started(read_adjust_args, "S"), SCAN_F6);
+  const Handover h = adjust_handover(started(read_adjust_args, "S"), SCAN_F6);
   testing::internal::CaptureStderr();
   EXPECT_EQ(start_handover("adjust", h), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(program, "screen.exe");
-  EXPECT_EQ(seen, (args{" ", "a1", "b2", "c3", "d4", "anna"}));
+  EXPECT_EQ(seen, (Args{" ", "a1", "b2", "c3", "d4", "anna"}));
 }
 
 TEST_F(StartHandover, AFailedStartSaysWhyAndReturnsTheError) {
-  set_exec_hook([](const char*, const args&) { return ENOENT; });
-  const handover h = adjust_handover(started(read_adjust_args, "X"), SCAN_F5);
+  set_exec_hook([](const char*, const Args&) { return ENOENT; });
+  const Handover h = adjust_handover(started(read_adjust_args, "X"), SCAN_F5);
   testing::internal::CaptureStderr();
   EXPECT_EQ(start_handover("adjust", h), ENOENT);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),

@@ -8,7 +8,7 @@ using kittest::Screen;
 using testpix::at;
 using testpix::copy_page;
 using testpix::count;
-using testpix::page_image;
+using testpix::PageImage;
 using testpix::pixel_is;
 using testpix::rect_is;
 using testpix::same_pixels;
@@ -106,7 +106,7 @@ TEST_F(Hands, OptionsProgramDrawsTheMarksOfItsFlags) {
     EXPECT_EQ(count(0, 40, c.lin + 44, 55, c.lin + 59, kSym) > 0, circles) << "letter E";
     EXPECT_EQ(count(0, 588, c.lin + 44, 603, c.lin + 59, kSym) > 0, circles) << "letter T";
 
-    const page_image img = copy_page(0);
+    const PageImage img = copy_page(0);
     EXPECT_TRUE(rect_is(0, 32, c.lin + 88, 60, c.lin + 88, 15)) << "left label box";
     EXPECT_TRUE(rect_is(0, 578, c.lin + 96, 606, c.lin + 96, 15)) << "right label box";
     if (c.yes_no[0] == 'Y') {
@@ -127,7 +127,7 @@ TEST_F(Hands, ColourProgramDrawsTheHandsAlone) {
     adjhand('1', lin, kHand, kBack);
     expect_spots(hand_spots(225));
     expect_spots(panel_spots(lin, 86));
-    const page_image img = copy_page(0);
+    const PageImage img = copy_page(0);
     for (int x0 : {12, 548})
       for (int y = lin - 6; y <= lin + 87; ++y)
         for (int x = x0; x <= x0 + 79; ++x) {
@@ -142,7 +142,7 @@ TEST_F(Hands, ColourProgramDrawsTheHandsAlone) {
 // once, not on every call.
 TEST_F(Hands, RepeatedDrawsAreIdentical) {
   draw_a(135, "Y", "Y", "Y");
-  const page_image first = copy_page(0);
+  const PageImage first = copy_page(0);
   for (int i = 0; i < 3; ++i) {
     adjhanda('2', 0, 0, 0, 0, 0, 0, "", "", "");
     draw_a(135, "Y", "Y", "Y");
@@ -150,7 +150,7 @@ TEST_F(Hands, RepeatedDrawsAreIdentical) {
   EXPECT_TRUE(same_pixels(copy_page(0), first));
 
   adjhand('1', 225, kHand, kBack);
-  const page_image second = copy_page(0);
+  const PageImage second = copy_page(0);
   adjhand('2', 0, 0, 0);
   adjhand('1', 225, kHand, kBack);
   EXPECT_TRUE(same_pixels(copy_page(0), second));
@@ -167,9 +167,9 @@ TEST_F(Hands, EraseCoversEverythingTheLastDrawTouched) {
   // On a colour no draw uses, with an older picture the erase must keep.
   testpix::fill_box(0, 0, 639, 349, 13);
   draw_a(300, "Y", "Y", "Y");
-  page_image blank = copy_page(0);
+  PageImage blank = copy_page(0);
   draw_a(135, "Y", "Y", "Y");
-  const page_image options_drawn = copy_page(0);
+  const PageImage options_drawn = copy_page(0);
   adjhanda('2', 225, 5, 5, 5, 5, 5, "Y", "Y", "Y");
   EXPECT_TRUE(erased(copy_page(0), blank, options_drawn, panels(130, 237)));
 
@@ -177,7 +177,7 @@ TEST_F(Hands, EraseCoversEverythingTheLastDrawTouched) {
   adjhand('1', 100, kHand, kBack);
   blank = copy_page(0);
   adjhand('1', 225, kHand, kBack);
-  const page_image hands_drawn = copy_page(0);
+  const PageImage hands_drawn = copy_page(0);
   adjhand('2', 135, 5, 5);
   EXPECT_TRUE(erased(copy_page(0), blank, hands_drawn, panels(220, 311)));
 }
@@ -186,14 +186,14 @@ TEST_F(Hands, EraseCoversEverythingTheLastDrawTouched) {
 TEST_F(Hands, TheTwoRoutinesKeepTheirOwnPanels) {
   draw_a(135, "Y", "Y", "Y");
   adjhand('1', 225, kHand, kBack);
-  const page_image both = copy_page(0);
+  const PageImage both = copy_page(0);
 
   adjhand('2', 0, 0, 0);
   EXPECT_TRUE(rect_is(0, 13, 220, 90, 311, 3));
   EXPECT_TRUE(rect_is(0, 549, 220, 626, 311, 3));
   EXPECT_TRUE(same_pixels(copy_page(0), both, [](int, int y) { return y >= 218 && y <= 313; }));
 
-  const page_image one = copy_page(0);
+  const PageImage one = copy_page(0);
   adjhanda('2', 0, 0, 0, 0, 0, 0, "", "", "");
   EXPECT_TRUE(rect_is(0, 13, 130, 90, 237, 3));
   EXPECT_TRUE(rect_is(0, 549, 130, 626, 237, 3));

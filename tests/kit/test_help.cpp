@@ -13,7 +13,7 @@
 using kittest::Screen;
 using testpix::at;
 using testpix::copy_page;
-using testpix::page_image;
+using testpix::PageImage;
 using testpix::rect_is;
 using testpix::same_pixels;
 using testpix::text_is;
@@ -101,16 +101,16 @@ class Help : public Screen {
     before_ = copy_page(0);
   }
 
-  page_image shot(const std::string& name) {
-    page_image img = testpix::read_snapshot(dir_ + "/" + name);
+  PageImage shot(const std::string& name) {
+    PageImage img = testpix::read_snapshot(dir_ + "/" + name);
     EXPECT_FALSE(img.empty()) << name;
     if (img.empty()) img.assign(kScreenWidth * kScreenHeight, 255);
     return img;
   }
 
-  testsupport::temp_folder folder_;
+  testsupport::TempFolder folder_;
   std::string dir_;
-  page_image before_;
+  PageImage before_;
 };
 
 }  // namespace
@@ -122,9 +122,9 @@ TEST_F(Help, ShowsFivePagesWithSpaceAndStaysOnTheLast) {
         "SHOT:1 <space> SHOT:2 <space> SHOT:3 <space> SHOT:4 <space> SHOT:5 <space> SHOT:5b "
         "<esc>");
     prog.routine();
-    const page_image pages[] = {shot("1"), shot("2"), shot("3"), shot("4"), shot("5")};
+    const PageImage pages[] = {shot("1"), shot("2"), shot("3"), shot("4"), shot("5")};
 
-    const page_image& first = pages[0];
+    const PageImage& first = pages[0];
     struct Spot {
       const char* what;
       int x, y, colour;

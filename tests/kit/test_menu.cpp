@@ -48,7 +48,7 @@ int fake_help() {
   return 0;
 }
 
-struct read_case {
+struct ReadCase {
   const char* keys;
   bool typed_f1_code_opens_help;
   std::vector<int> codes;  // read until KEY_QUIT
@@ -56,11 +56,11 @@ struct read_case {
 };
 
 // gtest would otherwise print the case byte by byte, padding included.
-void PrintTo(const read_case& c, std::ostream* os) {
+void PrintTo(const ReadCase& c, std::ostream* os) {
   *os << "keys \"" << c.keys << "\"" << (c.typed_f1_code_opens_help ? ", ';' opens help" : "");
 }
 
-class ReadKey : public Screen, public ::testing::WithParamInterface<read_case> {
+class ReadKey : public Screen, public ::testing::WithParamInterface<ReadCase> {
  protected:
   void TearDown() override {
     calls.clear();
@@ -69,7 +69,7 @@ class ReadKey : public Screen, public ::testing::WithParamInterface<read_case> {
 };
 
 TEST_P(ReadKey, GivesOneCodePerKeyAndServesF1) {
-  const read_case& c = GetParam();
+  const ReadCase& c = GetParam();
   open(c.keys);
   KeyReader keys = {fake_press, fake_help, c.typed_f1_code_opens_help};
   std::vector<int> codes;
@@ -86,15 +86,14 @@ TEST_P(ReadKey, GivesOneCodePerKeyAndServesF1) {
 INSTANTIATE_TEST_SUITE_P(Menu, ReadKey,
                          ::testing::Values(
                              // Plain and extended keys give the same codes.
-                             read_case{"x <down> H <byte:200>", false, {'x', 80, 'H', 200}, 0},
+                             ReadCase{"x <down> H <byte:200>", false, {'x', 80, 'H', 200}, 0},
                              // F1 is served in place, and reading goes on.
-                             read_case{"<f1> <f1> y", false, {'y'}, 2},
+                             ReadCase{"<f1> <f1> y", false, {'y'}, 2},
                              // A typed ';' is code 59, or help where the program says so.
-                             read_case{"; y", false, {59, 'y'}, 0},
-                             read_case{"; y", true, {'y'}, 1},
+                             ReadCase{"; y", false, {59, 'y'}, 0}, ReadCase{"; y", true, {'y'}, 1},
                              // An input that ends inside an extended key ends the reading.
-                             read_case{"a <byte:0>", false, {'a'}, 0}),
-                         [](const ::testing::TestParamInfo<read_case>& info) {
+                             ReadCase{"a <byte:0>", false, {'a'}, 0}),
+                         [](const ::testing::TestParamInfo<ReadCase>& info) {
                            return "case" + std::to_string(info.index);
                          });
 

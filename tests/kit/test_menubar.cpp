@@ -9,7 +9,7 @@ using kittest::Screen;
 using testpix::at;
 using testpix::copy_page;
 using testpix::count;
-using testpix::page_image;
+using testpix::PageImage;
 using testpix::pixel_is;
 using testpix::rect_is;
 using testpix::same_pixels;
@@ -96,7 +96,7 @@ TEST_F(MenuBar, DrawsEveryCellAndCopiesTheBarToTheShownPage) {
 // Any option but '0' draws, whatever pf_key holds.
 TEST_F(MenuBar, EveryOtherOptionDraws) {
   menua('1', 0);
-  const page_image reference = copy_page(0);
+  const PageImage reference = copy_page(0);
   for (char option : {'x', '2', '\0'}) {
     testpix::fill_box(0, 0, 639, 349, 0);
     menua(option, 5);
@@ -111,11 +111,11 @@ TEST_F(MenuBar, PressReversesOneCellsBevelsFor350Ms) {
     for (int key : {0, 2, static_cast<int>(bar.cells.size()) - 1}) {
       SCOPED_TRACE(std::string(bar.name) + ", key " + std::to_string(key));
       bar.routine('1', 0);
-      const page_image raised = copy_page(bar.copy_page);
+      const PageImage raised = copy_page(bar.copy_page);
       const Cell c = bar.cells[key];
 
       std::vector<unsigned> pauses;
-      page_image pressed;
+      PageImage pressed;
       set_pause_observer([&](unsigned ms) {
         pauses.push_back(ms);
         pressed = copy_page(bar.copy_page);

@@ -10,7 +10,7 @@
 
 using kittest::Screen;
 using testpix::copy_page;
-using testpix::page_image;
+using testpix::PageImage;
 using testpix::rect_is;
 using testpix::same_pixels;
 using testpix::text_is;
@@ -29,11 +29,11 @@ using Notice = Screen;
 // nothing outside the strip touched; a shorter notice replaces a longer one.
 TEST_F(Notice, ShowsCentredTextInTheStripAndNothingElse) {
   testpix::fill_box(0, 0, 639, 349, 5);
-  const page_image before = copy_page(0);
+  const PageImage before = copy_page(0);
   show_notice("a much longer notice that is replaced");
   show_notice("Can't write 'adjust.par'");  // 24 characters: x 224..415
 
-  const page_image img = copy_page(0);
+  const PageImage img = copy_page(0);
   EXPECT_TRUE(text_is(img, 224, 322, "Can't write 'adjust.par'", 0));
   EXPECT_TRUE(rect_is(0, 220, 322, 223, 329, 12)) << "band margin left";
   EXPECT_TRUE(rect_is(0, 416, 322, 419, 329, 12)) << "band margin right";
@@ -44,7 +44,7 @@ TEST_F(Notice, ShowsCentredTextInTheStripAndNothingElse) {
 
 TEST_F(Notice, ClearPaintsTheStripCyan) {
   testpix::fill_box(0, 0, 639, 349, 5);
-  const page_image before = copy_page(0);
+  const PageImage before = copy_page(0);
   show_notice("Can't write 'adjust.par'");
   clear_notice();
   EXPECT_TRUE(rect_is(0, 0, 322, 639, 329, 3));

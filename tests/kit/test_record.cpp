@@ -20,25 +20,25 @@
 #include "tests/support/folder.h"
 
 namespace fs = std::filesystem;
-using testsupport::bytes;
+using testsupport::Bytes;
 using testsupport::listing;
 using testsupport::read_file;
 using testsupport::write_file;
 
 namespace {
 
-bytes cat(bytes a, const bytes& b) {
+Bytes cat(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
-bytes head(const bytes& b, std::size_t n) {
-  return bytes(b.begin(), b.begin() + n);
+Bytes head(const Bytes& b, std::size_t n) {
+  return Bytes(b.begin(), b.begin() + n);
 }
 
 // The first n bytes of b followed by the defaults' bytes from there on.
-bytes over_defaults(const bytes& b, std::size_t n) {
-  bytes d = record_bytes(default_record());
+Bytes over_defaults(const Bytes& b, std::size_t n) {
+  Bytes d = record_bytes(default_record());
   std::copy(b.begin(), b.begin() + n, d.begin());
   return d;
 }
@@ -99,7 +99,7 @@ class TempDir : public ::testing::Test {
     file_ = dir_ / "adjust.par";
   }
   void TearDown() override { folder_.remove(); }
-  testsupport::temp_folder folder_;
+  testsupport::TempFolder folder_;
   fs::path dir_;
   fs::path file_;
 };
@@ -122,7 +122,7 @@ TEST(RecordFile, ExactBytesOnDisk) {
   r.clr[3] = 10;
   r.clr[17] = 13;
   r.clr[19] = -2;
-  const bytes expected = {
+  const Bytes expected = {
       0x00, 'Y',  'N',  'Y',  0x00, 'Y',  'Y',  'Y',  0x00, 'Y',  'Y',  'Y', 0x00, 0x00,  // flags
       0x00, 0x00, 0x05, 0x00, 0x02, 0x00, 0x0D, 0x0A, 0x00, 0x0C, 0x00,  // clr[0..4]
       0x0B, 0x00, 0x09, 0x00, 0x02, 0x00, 0x05, 0x00, 0x07, 0x00,        // clr[5..9]
@@ -131,7 +131,7 @@ TEST(RecordFile, ExactBytesOnDisk) {
   };
   EXPECT_EQ(encode_record(r), expected);
 
-  testsupport::temp_folder folder;
+  testsupport::TempFolder folder;
   ASSERT_TRUE(folder.make("kit_record"));
   const fs::path file = folder.path() / "adjust.par";
   std::string error;
@@ -141,7 +141,7 @@ TEST(RecordFile, ExactBytesOnDisk) {
 
 struct CodecCase {
   const char* name;
-  bytes file;              // what adjust.par holds
+  Bytes file;              // what adjust.par holds
   adjust_rec rec;          // the record it loads as
   std::size_t data_bytes;  // record bytes the file yields
   bool trailing;
@@ -151,7 +151,7 @@ struct CodecCase {
 // text-mode encoding, so everything a load found survives a save.
 TEST(RecordFile, LoadsAndSavesBackEveryCase) {
   const adjust_rec s = sample();
-  const bytes plain = record_bytes(s);
+  const Bytes plain = record_bytes(s);
   adjust_rec odd = s;  // unused fields with values no menu writes
   std::memcpy(odd.flag_adj,
               "\xFF"
@@ -187,7 +187,7 @@ TEST(RecordFile, LoadsAndSavesBackEveryCase) {
       {"empty file", {}, default_record(), 0, false},
   };
 
-  testsupport::temp_folder folder;
+  testsupport::TempFolder folder;
   ASSERT_TRUE(folder.make("kit_record"));
   const fs::path file = folder.path() / "adjust.par";
   for (const CodecCase& c : cases) {
@@ -260,7 +260,7 @@ TEST_F(RecordLoad, StopsReadingAfterTheRecord) {
   fs::create_symlink("/dev/zero", file_);
   adjust_rec rec = sample();
   ASSERT_TRUE(load_record(file_.c_str(), &rec));
-  EXPECT_EQ(record_bytes(rec), bytes(kRecordBytes, 0));
+  EXPECT_EQ(record_bytes(rec), Bytes(kRecordBytes, 0));
 }
 
 using RecordSave = TempDir;
@@ -319,7 +319,7 @@ TEST_F(RecordSave, AFailedSaveKeepsTheOldFileByteForByte) {
       {"read-only file", 0777, 0444, RLIM_INFINITY, "Permission denied"},
       {"write cut short", 0777, 0666, 10, "File too large"},
   };
-  const bytes old = cat(record_bytes(default_record()), {'e', 'x', 't', 'r', 'a'});
+  const Bytes old = cat(record_bytes(default_record()), {'e', 'x', 't', 'r', 'a'});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     chmod(dir_.c_str(), 0755);

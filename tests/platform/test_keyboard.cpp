@@ -131,11 +131,11 @@ class Shots : public ::testing::Test {
 
   // Colour of one pixel of a written snapshot, or -1 if unreadable.
   static int png_pixel(const std::string& file, int x, int y) {
-    testsupport::png_picture png;
+    testsupport::PngPicture png;
     if (!testsupport::read_png(file, &png)) return -1;
     return static_cast<int>(png.at(x, y));
   }
-  testsupport::temp_folder folder_;
+  testsupport::TempFolder folder_;
   std::filesystem::path dir_;
 };
 

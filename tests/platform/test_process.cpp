@@ -35,7 +35,7 @@ class HandOver : public ::testing::Test {
     unsetenv("KEYMARCH_KEYS_POS");
     unsetenv("KEYMARCH_VIDEO");
   }
-  testsupport::temp_folder folder_;
+  testsupport::TempFolder folder_;
   std::filesystem::path dir_;
 };
 

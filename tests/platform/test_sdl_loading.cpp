@@ -104,7 +104,7 @@ TEST(SdlLoading, WindowWithoutUsableSdlFailsWithOneLine) {
   ASSERT_FALSE(c_library.empty());
   for (const UnusableSdl& c : kUnusableSdl) {
     SCOPED_TRACE(c.name);
-    testsupport::temp_folder folder;
+    testsupport::TempFolder folder;
     ASSERT_TRUE(folder.make("keymarch_sdl_loading"));
     std::filesystem::path library = folder.path() / "libSDL2-2.0.so.0";
     if (c.stand_in == StandIn::kEmptyFile)

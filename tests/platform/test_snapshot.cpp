@@ -20,7 +20,7 @@
 
 namespace {
 
-using testsupport::png_picture;
+using testsupport::PngPicture;
 using testsupport::read_png;
 
 class Snapshot : public ::testing::Test {
@@ -30,7 +30,7 @@ class Snapshot : public ::testing::Test {
     dir_ = folder_.path();
   }
   void TearDown() override { folder_.remove(); }
-  testsupport::temp_folder folder_;
+  testsupport::TempFolder folder_;
   std::filesystem::path dir_;
 };
 
@@ -43,7 +43,7 @@ TEST_F(Snapshot, ReadsBackAsIndexedPngWithThePaletteAndEveryPixel) {
   std::string error;
   ASSERT_TRUE(write_png_snapshot(path.c_str(), page.data(), &error)) << error;
 
-  png_picture png;
+  PngPicture png;
   ASSERT_TRUE(read_png(path, &png, &error)) << error;
   EXPECT_EQ(png.width, 640);
   EXPECT_EQ(png.height, 350);
@@ -104,7 +104,7 @@ TEST_F(Snapshot, ProgramRunHeadlessWritesTheShot) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  png_picture png;
+  PngPicture png;
   std::string error;
   ASSERT_TRUE(read_png((dir_ / "x.png").string(), &png, &error)) << error;
   EXPECT_EQ(png.width, 640);

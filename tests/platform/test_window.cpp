@@ -73,7 +73,7 @@ std::optional<std::string> run(const std::string& command) {
 class VirtualDisplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (on_path("Xvfb")) server_ = new testsupport::virtual_x;
+    if (on_path("Xvfb")) server_ = new testsupport::VirtualX;
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -106,8 +106,8 @@ class VirtualDisplay : public ::testing::Test {
     return out->substr(0, out->find('\n'));
   }
 
-  static inline testsupport::virtual_x* server_ = nullptr;
-  testsupport::temp_folder folder_;
+  static inline testsupport::VirtualX* server_ = nullptr;
+  testsupport::TempFolder folder_;
   std::filesystem::path dir_;
 };
 

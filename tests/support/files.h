@@ -17,12 +17,12 @@
 
 namespace testsupport {
 
-using bytes = std::vector<uint8_t>;
+using Bytes = std::vector<uint8_t>;
 
 // The file's bytes; empty when it cannot be read.
-inline bytes read_file(const std::filesystem::path& path) {
+inline Bytes read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline std::string read_text(const std::filesystem::path& path) {
@@ -32,7 +32,7 @@ inline std::string read_text(const std::filesystem::path& path) {
 
 // Replaces the file's contents; a write that does not reach the file fails
 // the test, so a check never runs against a half-made fixture.
-inline void write_file(const std::filesystem::path& path, const bytes& content) {
+inline void write_file(const std::filesystem::path& path, const Bytes& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(content.data()),
             static_cast<std::streamsize>(content.size()));
@@ -41,7 +41,7 @@ inline void write_file(const std::filesystem::path& path, const bytes& content) 
 }
 
 inline void write_text(const std::filesystem::path& path, const std::string& text) {
-  write_file(path, bytes(text.begin(), text.end()));
+  write_file(path, Bytes(text.begin(), text.end()));
 }
 
 // The names in a folder, sorted.
@@ -56,21 +56,21 @@ inline std::vector<std::string> listing(const std::filesystem::path& dir) {
 // While it lives, files grow past `bytes` only with an error, as on a full
 // disk, also for root, who passes every permission check. The signal such a
 // write raises is ignored, so the writer sees the error.
-class file_size_limit {
+class FileSizeLimit {
  public:
-  explicit file_size_limit(rlim_t bytes) {
+  explicit FileSizeLimit(rlim_t bytes) {
     getrlimit(RLIMIT_FSIZE, &old_);
     old_signal_ = signal(SIGXFSZ, SIG_IGN);
     rlimit lower = old_;
     lower.rlim_cur = bytes;
     setrlimit(RLIMIT_FSIZE, &lower);
   }
-  ~file_size_limit() {
+  ~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &old_);
     signal(SIGXFSZ, old_signal_);
   }
-  file_size_limit(const file_size_limit&) = delete;
-  file_size_limit& operator=(const file_size_limit&) = delete;
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
  private:
   rlimit old_;

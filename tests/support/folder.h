@@ -16,12 +16,12 @@
 
 namespace testsupport {
 
-class temp_folder {
+class TempFolder {
  public:
-  temp_folder() = default;
-  temp_folder(const temp_folder&) = delete;
-  temp_folder& operator=(const temp_folder&) = delete;
-  ~temp_folder() { remove(); }
+  TempFolder() = default;
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder() { remove(); }
 
   // Makes the folder, named from `prefix` and a unique ending.
   ::testing::AssertionResult make(const std::string& prefix) {

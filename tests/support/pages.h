@@ -22,19 +22,19 @@
 namespace testpix {
 
 // A page's colour numbers, row after row.
-using page_image = std::vector<uint8_t>;
+using PageImage = std::vector<uint8_t>;
 
-inline page_image copy_page(int page) {
+inline PageImage copy_page(int page) {
   const uint8_t* p = graph_page_pixels(page);
-  return page_image(p, p + kScreenWidth * kScreenHeight);
+  return PageImage(p, p + kScreenWidth * kScreenHeight);
 }
 
-inline int at(const page_image& img, int x, int y) {
+inline int at(const PageImage& img, int x, int y) {
   return img[y * kScreenWidth + x];
 }
 
 // The two pictures agree everywhere except where skip(x, y) holds.
-inline ::testing::AssertionResult same_pixels(const page_image& got, const page_image& want,
+inline ::testing::AssertionResult same_pixels(const PageImage& got, const PageImage& want,
                                               const std::function<bool(int, int)>& skip = {}) {
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x) {
@@ -83,8 +83,8 @@ inline void fill_box(int x0, int y0, int x1, int y1, int colour) {
 // The colour numbers of a snapshot: a 640 x 350 palette PNG whose pixels
 // show the colours of the platform's palette, by their own index. Empty
 // when the file is not such a picture.
-inline page_image read_snapshot(const std::string& path) {
-  testsupport::png_picture png;
+inline PageImage read_snapshot(const std::string& path) {
+  testsupport::PngPicture png;
   if (!testsupport::read_png(path, &png) || png.width != kScreenWidth ||
       png.height != kScreenHeight || png.colour_type != PNG_COLOR_TYPE_PALETTE)
     return {};

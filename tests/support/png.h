@@ -16,14 +16,14 @@
 namespace testsupport {
 
 // A picture as 0xRRGGBB pixels, row after row.
-struct picture {
+struct Picture {
   int width = 0, height = 0;
   std::vector<uint32_t> rgb;
   uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
 };
 
 // A PNG file's picture and how the file holds it.
-struct png_picture : picture {
+struct PngPicture : Picture {
   int bit_depth = 0;
   int colour_type = 0;            // PNG_COLOR_TYPE_*
   std::vector<uint32_t> palette;  // 0xRRGGBB, when the file has one
@@ -43,7 +43,7 @@ inline void ignore(png_structp, png_const_charp) {}
 // to the setjmp here, so no object with a destructor lives in this frame:
 // the unpacked rows go to *rows (one byte a pixel for palette files, three
 // for the others) and the message to *error, both owned by the caller.
-inline bool read_stream(FILE* file, png_picture* out, std::vector<uint8_t>* rows,
+inline bool read_stream(FILE* file, PngPicture* out, std::vector<uint8_t>* rows,
                         std::string* error) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, error, fail, ignore);
   if (png == nullptr) {
@@ -95,8 +95,8 @@ inline bool read_stream(FILE* file, png_picture* out, std::vector<uint8_t>* rows
 
 // Reads the whole file; false, with the reason in *error, when it cannot be
 // opened or is not a complete PNG.
-inline bool read_png(const std::string& path, png_picture* out, std::string* error = nullptr) {
-  *out = png_picture{};
+inline bool read_png(const std::string& path, PngPicture* out, std::string* error = nullptr) {
+  *out = PngPicture{};
   std::string message;
   std::vector<uint8_t> rows;
   FILE* file = std::fopen(path.c_str(), "rb");

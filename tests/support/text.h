@@ -30,8 +30,8 @@ namespace testpix {
 
 // The cells of one or more texts: glyph pixels, blanks, and places no text
 // covers (where texts at different places leave gaps between them).
-struct glyph_mask {
-  enum cell : uint8_t { kOutside, kBlank, kGlyph };
+struct GlyphMask {
+  enum Cell : uint8_t { kOutside, kBlank, kGlyph };
   int width = 0, height = 0;
   std::vector<uint8_t> cells;  // row after row
   std::string text;            // what it shows, for messages
@@ -42,12 +42,12 @@ struct glyph_mask {
 // The glyphs of `text` in the 8 x 8 font at `size`, from its top-left
 // corner. A text with anything but blanks must set some pixel, or the font
 // itself is missing and every check against it would mean nothing.
-inline const glyph_mask& text_mask(const std::string& text, int size = 1) {
-  static std::map<std::pair<std::string, int>, glyph_mask> cache;
+inline const GlyphMask& text_mask(const std::string& text, int size = 1) {
+  static std::map<std::pair<std::string, int>, GlyphMask> cache;
   const auto found = cache.find({text, size});
   if (found != cache.end()) return found->second;
 
-  glyph_mask m;
+  GlyphMask m;
   m.width = static_cast<int>(text.size()) * 8 * size;
   m.height = 8 * size;
   m.text = text;
@@ -68,7 +68,7 @@ inline const glyph_mask& text_mask(const std::string& text, int size = 1) {
   for (int y = 0; y < m.height; ++y)
     for (int x = 0; x < m.width; ++x) {
       const bool on = page[y * kScreenWidth + x] == 15;
-      m.cells.push_back(on ? glyph_mask::kGlyph : glyph_mask::kBlank);
+      m.cells.push_back(on ? GlyphMask::kGlyph : GlyphMask::kBlank);
       any = any || on;
     }
   state = *saved;
@@ -77,7 +77,7 @@ inline const glyph_mask& text_mask(const std::string& text, int size = 1) {
   return cache.emplace(std::make_pair(text, size), std::move(m)).first->second;
 }
 
-struct placed_text {
+struct PlacedText {
   int x, y;
   std::string text;
   int size = 1;
@@ -86,17 +86,17 @@ struct placed_text {
 // The texts laid over each other, each at its place relative to the mask's
 // top-left corner, which is (0, 0): a pixel is a glyph pixel when any text
 // sets it. A row of a menu with a bullet put into its blanks, say.
-inline glyph_mask overlay(const std::vector<placed_text>& texts) {
-  glyph_mask m;
-  for (const placed_text& t : texts) {
-    const glyph_mask& one = text_mask(t.text, t.size);
+inline GlyphMask overlay(const std::vector<PlacedText>& texts) {
+  GlyphMask m;
+  for (const PlacedText& t : texts) {
+    const GlyphMask& one = text_mask(t.text, t.size);
     m.width = std::max(m.width, t.x + one.width);
     m.height = std::max(m.height, t.y + one.height);
     m.text += (m.text.empty() ? "" : " + ") + t.text;
   }
-  m.cells.assign(static_cast<std::size_t>(m.width) * m.height, glyph_mask::kOutside);
-  for (const placed_text& t : texts) {
-    const glyph_mask& one = text_mask(t.text, t.size);
+  m.cells.assign(static_cast<std::size_t>(m.width) * m.height, GlyphMask::kOutside);
+  for (const PlacedText& t : texts) {
+    const GlyphMask& one = text_mask(t.text, t.size);
     for (int y = 0; y < one.height; ++y)
       for (int x = 0; x < one.width; ++x) {
         uint8_t& cell = m.cells[(t.y + y) * m.width + t.x + x];
@@ -113,17 +113,17 @@ constexpr int kNotTheColour = -2;  // any colour but the text's
 namespace text_detail {
 
 inline ::testing::AssertionResult mask_on(const uint8_t* pixels, const char* where, int x0, int y0,
-                                          const glyph_mask& m, int colour, int blank) {
+                                          const GlyphMask& m, int colour, int blank) {
   if (x0 < 0 || y0 < 0 || x0 + m.width > kScreenWidth || y0 + m.height > kScreenHeight)
     return ::testing::AssertionFailure()
            << "\"" << m.text << "\" at (" << x0 << ", " << y0 << ") does not fit on a page";
   for (int y = 0; y < m.height; ++y)
     for (int x = 0; x < m.width; ++x) {
       const uint8_t cell = m.at(x, y);
-      if (cell == glyph_mask::kOutside || (cell == glyph_mask::kBlank && blank == kAnyColour))
+      if (cell == GlyphMask::kOutside || (cell == GlyphMask::kBlank && blank == kAnyColour))
         continue;
       const int got = pixels[(y0 + y) * kScreenWidth + x0 + x];
-      const bool glyph = cell == glyph_mask::kGlyph;
+      const bool glyph = cell == GlyphMask::kGlyph;
       if (glyph ? got == colour : blank == kNotTheColour ? got != colour : got == blank) continue;
       ::testing::AssertionResult failure = ::testing::AssertionFailure();
       failure << where << "pixel (" << x0 + x << ", " << y0 + y << ") is " << got << ", expected ";
@@ -146,13 +146,13 @@ inline std::string page_name(int page) {
 
 // The mask's cells at (x, y) of a page, or of a copy of one: glyph pixels
 // in `colour`, blanks as `blank` says.
-inline ::testing::AssertionResult mask_is(int page, int x, int y, const glyph_mask& m, int colour,
+inline ::testing::AssertionResult mask_is(int page, int x, int y, const GlyphMask& m, int colour,
                                           int blank) {
   return text_detail::mask_on(graph_page_pixels(page), text_detail::page_name(page).c_str(), x, y,
                               m, colour, blank);
 }
 
-inline ::testing::AssertionResult mask_is(const page_image& img, int x, int y, const glyph_mask& m,
+inline ::testing::AssertionResult mask_is(const PageImage& img, int x, int y, const GlyphMask& m,
                                           int colour, int blank) {
   return text_detail::mask_on(img.data(), "", x, y, m, colour, blank);
 }
@@ -164,7 +164,7 @@ inline ::testing::AssertionResult text_is(int page, int x, int y, const std::str
   return mask_is(page, x, y, text_mask(text, size), colour, kNotTheColour);
 }
 
-inline ::testing::AssertionResult text_is(const page_image& img, int x, int y,
+inline ::testing::AssertionResult text_is(const PageImage& img, int x, int y,
                                           const std::string& text, int colour, int size = 1) {
   return mask_is(img, x, y, text_mask(text, size), colour, kNotTheColour);
 }
@@ -173,15 +173,15 @@ inline ::testing::AssertionResult text_is(const page_image& img, int x, int y,
 // other colour; texts may share cells, like a bullet put into a row's
 // blanks.
 inline ::testing::AssertionResult texts_are(int page, int colour,
-                                            const std::vector<placed_text>& texts) {
+                                            const std::vector<PlacedText>& texts) {
   if (texts.empty()) return ::testing::AssertionFailure() << "no texts to check";
   int x0 = INT_MAX, y0 = INT_MAX;
-  for (const placed_text& t : texts) {
+  for (const PlacedText& t : texts) {
     x0 = std::min(x0, t.x);
     y0 = std::min(y0, t.y);
   }
-  std::vector<placed_text> relative = texts;
-  for (placed_text& t : relative) {
+  std::vector<PlacedText> relative = texts;
+  for (PlacedText& t : relative) {
     t.x -= x0;
     t.y -= y0;
   }

@@ -13,9 +13,9 @@
 
 namespace testsupport {
 
-class virtual_x {
+class VirtualX {
  public:
-  virtual_x() {
+  VirtualX() {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -36,13 +36,13 @@ class virtual_x {
     close(fds[0]);
     if (!number.empty()) display_ = ":" + number;
   }
-  ~virtual_x() {
+  ~VirtualX() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
-  virtual_x(const virtual_x&) = delete;
-  virtual_x& operator=(const virtual_x&) = delete;
+  VirtualX(const VirtualX&) = delete;
+  VirtualX& operator=(const VirtualX&) = delete;
 
   // ":N", or empty when Xvfb did not start.
   const std::string& display() const { return display_; }

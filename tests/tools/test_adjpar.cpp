@@ -16,47 +16,47 @@
 
 namespace {
 
-using testsupport::bytes;
+using testsupport::Bytes;
 using testsupport::read_file;
 using testsupport::write_file;
-using strings = std::vector<std::string>;
+using Strings = std::vector<std::string>;
 
-bytes default_record_bytes() {
+Bytes default_record_bytes() {
   return testsupport::default_record_file();
 }
 
 // Record bytes with some flags and colours changed.
-struct change {
+struct Change {
   bool colour;
   int index;
   int value;
 };
-bytes record_with(std::initializer_list<change> changes) {
+Bytes record_with(std::initializer_list<Change> changes) {
   adjust_rec rec = record_from_bytes(default_record_bytes().data());
-  for (const change& c : changes)
+  for (const Change& c : changes)
     set_field_value(&rec, kRecordFields[c.colour ? colour_field(c.index) : flag_field(c.index)],
                     c.value);
   return record_bytes(rec);
 }
 
 // As the programs store record bytes: 0x0D before every 0x0A.
-bytes stored(const bytes& record) {
+Bytes stored(const Bytes& record) {
   return encode_record(record_from_bytes(record.data()));
 }
 
-bytes operator+(bytes a, const bytes& b) {
+Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
-bytes first(std::size_t count) {
-  bytes b = default_record_bytes();
+Bytes first(std::size_t count) {
+  Bytes b = default_record_bytes();
   b.resize(count);
   return b;
 }
 
-strings lines_of(const std::string& text) {
-  strings lines;
+Strings lines_of(const std::string& text) {
+  Strings lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
@@ -84,27 +84,27 @@ class AdjparTest : public ::testing::Test {
   }
   void TearDown() override { folder_.remove(); }
 
-  int run(const strings& args) {
+  int run(const Strings& args) {
     out_.clear();
     err_.clear();
     return adjpar_run(args, &out_, &err_);
   }
 
-  testsupport::temp_folder folder_;
+  testsupport::TempFolder folder_;
   std::filesystem::path dir_;
   std::string out_, err_;
 };
 
-struct check_case {
+struct CheckCase {
   const char* what;
-  bytes file;
-  strings findings;  // check's lines after "adjust.par: "
+  Bytes file;
+  Strings findings;  // check's lines after "adjust.par: "
 };
 
 TEST_F(AdjparTest, CheckReportsWhatIsOffAndSucceedsOnlyWhenNothingIs) {
   const std::string ignored = "; the programs ignore them and the next save drops them";
   const std::string defaults = "; the programs use default values for the rest";
-  const check_case cases[] = {
+  const CheckCase cases[] = {
       {"default record", stored(default_record_bytes()), {}},
       {"colour 10 stored as 0D 0A", stored(record_with({{true, 1, 10}})), {}},
       {"colour 10 stored as a bare 0A", record_with({{true, 1, 10}}), {}},
@@ -122,23 +122,23 @@ TEST_F(AdjparTest, CheckReportsWhatIsOffAndSucceedsOnlyWhenNothingIs) {
       {"empty file", {}, {"short file: it yields 0 of the record's 54 bytes" + defaults}},
       {"short file", first(30), {"short file: it yields 30 of the record's 54 bytes" + defaults}},
       {"0x1A ends the data early",
-       first(20) + bytes{0x1A} + bytes(40, 'Y'),
+       first(20) + Bytes{0x1A} + Bytes(40, 'Y'),
        {"short file: it yields 20 of the record's 54 bytes (a byte 0x1A at offset 20 ends the "
         "data)" +
         defaults}},
       {"a short file's missing fields are not checked again",
-       bytes{0, 'Y', 'q'},
+       Bytes{0, 'Y', 'q'},
        {"short file: it yields 3 of the record's 54 bytes" + defaults,
         "offset 2, Keyboard: Blinking for keys: byte 0x71 is neither Y nor N (the programs show "
         "No)"}},
       {"bytes past the record",
-       stored(default_record_bytes()) + bytes{'a', 'b', 'c'},
+       stored(default_record_bytes()) + Bytes{'a', 'b', 'c'},
        {"3 bytes past the record, from offset 54" + ignored}},
       {"a DOS end-of-file mark after the record",
-       stored(default_record_bytes()) + bytes{0x1A},
+       stored(default_record_bytes()) + Bytes{0x1A},
        {"1 byte past the record, from offset 54" + ignored}},
       {"past a record whose last byte is stored as 0D 0A",
-       stored(record_with({{true, 19, 0x0A00}})) + bytes{'a', 'b'},
+       stored(record_with({{true, 19, 0x0A00}})) + Bytes{'a', 'b'},
        {"2 bytes past the record, from offset 55" + ignored}},
       {"flags other than Y and N on option rows",
        stored(record_with({{false, 2, 0}, {false, 9, 'y'}, {false, 11, 'n'}})),
@@ -154,7 +154,7 @@ TEST_F(AdjparTest, CheckReportsWhatIsOffAndSucceedsOnlyWhenNothingIs) {
         "offset 38, KEYBOARD: Key Symbol: 16 is not a colour 0 to 15",
         "offset 50, Background: 2570 is not a colour 0 to 15"}},
   };
-  for (const check_case& c : cases) {
+  for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.what);
     write_file("adjust.par", c.file);
     int status = run({"check"});
@@ -163,7 +163,7 @@ TEST_F(AdjparTest, CheckReportsWhatIsOffAndSucceedsOnlyWhenNothingIs) {
       EXPECT_EQ(out_, "adjust.par: no problems found\n");
     } else {
       EXPECT_EQ(status, 1);
-      strings expected;
+      Strings expected;
       for (const std::string& finding : c.findings) expected.push_back("adjust.par: " + finding);
       EXPECT_EQ(lines_of(out_), expected);
     }
@@ -175,7 +175,7 @@ TEST_F(AdjparTest, FileProblemsAndUsageErrorsGetAMessageAndTheirStatus) {
   std::filesystem::create_directory(dir_ / "folder");
   write_file("other.par", stored(default_record_bytes()));
   struct {
-    strings args;
+    Strings args;
     int status;
     std::string message;  // the start of the first line on standard error
   } cases[] = {
@@ -218,7 +218,7 @@ TEST_F(AdjparTest, NewWritesTheDefaultsAndReplacesAFileOnlyWithForce) {
   EXPECT_EQ(read_file("adjust.par"), stored(default_record_bytes()));
   EXPECT_EQ(out_, "wrote adjust.par with the default settings\n");
 
-  bytes mine = stored(record_with({{true, 1, 10}, {false, 2, 'Y'}}));
+  Bytes mine = stored(record_with({{true, 1, 10}, {false, 2, 'Y'}}));
   write_file("adjust.par", mine);
   EXPECT_EQ(run({"new"}), 1);
   EXPECT_EQ(err_,
@@ -246,7 +246,7 @@ TEST_F(AdjparTest, ShowListsEveryFieldByItsMenuTextWithItsValue) {
                                                {true, 15, 13},
                                                {true, 19, 300}})));
   ASSERT_EQ(run({"show"}), 0) << err_;
-  strings lines = lines_of(out_);
+  Strings lines = lines_of(out_);
   for (std::string& line : lines) line = squeezed(line);
   const char* const expected[] = {
       "adjust.par: 55 bytes on disk, 54 of the record's 54",
@@ -275,7 +275,7 @@ TEST_F(AdjparTest, ShowListsEveryFieldByItsMenuTextWithItsValue) {
 TEST_F(AdjparTest, ShowMarksTheFieldsAShortFileLacks) {
   write_file("adjust.par", first(15));  // the flags and half of clr[0]
   ASSERT_EQ(run({"show"}), 0) << err_;
-  strings lines = lines_of(out_);
+  Strings lines = lines_of(out_);
   for (std::string& line : lines) line = squeezed(line);
   EXPECT_EQ(lines[0], "adjust.par: 15 bytes on disk, 15 of the record's 54");
   auto has = [&](const std::string& line) {
@@ -286,10 +286,10 @@ TEST_F(AdjparTest, ShowMarksTheFieldsAShortFileLacks) {
   EXPECT_TRUE(has("50 clr[18] Background 3 cyan (not in the file: default)"));
 }
 
-struct colours_case {
+struct ColoursCase {
   const char* what;
-  bytes file;
-  strings lines;  // the report's lines after "adjust.par: "
+  Bytes file;
+  Strings lines;  // the report's lines after "adjust.par: "
 };
 
 // Rows of the colour record, by their Paintbrush Menu row.
@@ -298,7 +298,7 @@ enum : int { kSand = 14, kBase = 16, kHands = 17, kBackground = 18 };
 
 TEST_F(AdjparTest, ColoursNamesEachPartThatIsHardToSeeAndForWhom) {
   const std::string kGreen = "2 green", kLightRed = "12 light red";
-  const colours_case cases[] = {
+  const ColoursCase cases[] = {
       {"default record",
        stored(default_record_bytes()),
        {"nothing hard to see; the closest neighbours are Additional Keys and Key Sides "
@@ -332,11 +332,11 @@ TEST_F(AdjparTest, ColoursNamesEachPartThatIsHardToSeeAndForWhom) {
        {"Key Sides holds -1, not a colour 0 to 15, so it is not judged",
         "Sand holds 99, not a colour 0 to 15, so it is not judged"}},
   };
-  for (const colours_case& c : cases) {
+  for (const ColoursCase& c : cases) {
     SCOPED_TRACE(c.what);
     write_file("adjust.par", c.file);
     int status = run({"colours"});
-    strings expected;
+    Strings expected;
     for (const std::string& line : c.lines) expected.push_back("adjust.par: " + line);
     EXPECT_EQ(lines_of(out_), expected);
     EXPECT_EQ(status, c.lines[0].rfind("nothing", 0) == 0 ? 0 : 1);
@@ -362,22 +362,22 @@ TEST_F(AdjparTest, ColoursDrawsTheLineBetweenTheClosestColoursOnEitherSide) {
 
 TEST_F(AdjparTest, PresetGivesOnlyTheColourRowsANamedSetThatPassesTheCheck) {
   ASSERT_EQ(run({"preset"}), 0);
-  strings names;
+  Strings names;
   for (const std::string& line : lines_of(out_)) names.push_back(line.substr(0, line.find(' ')));
-  EXPECT_EQ(names, (strings{"default", "high-contrast", "colour-safe"}));
+  EXPECT_EQ(names, (Strings{"default", "high-contrast", "colour-safe"}));
 
   // Odd bytes in the flags and in the fields no menu edits, which must
   // survive, and a colour 10 stored as 0D 0A.
-  const std::initializer_list<change> mine = {
+  const std::initializer_list<Change> mine = {
       {false, 0, 'x'}, {false, 2, 0},     {false, 6, 'N'},  {false, 12, 'Y'}, {false, 13, 0xFF},
       {true, 0, 999},  {true, 13, -5},    {true, 19, 300},  {true, 1, 10},    {true, 18, 13}};
   for (const char* name : {"default", "high-contrast", "colour-safe"}) {
     SCOPED_TRACE(name);
-    write_file("adjust.par", stored(record_with(mine)) + bytes{'e', 'x', 't', 'r', 'a'});
+    write_file("adjust.par", stored(record_with(mine)) + Bytes{'e', 'x', 't', 'r', 'a'});
     ASSERT_EQ(run({"preset", name}), 0) << err_;
     EXPECT_EQ(out_, std::string("wrote the colours of ") + name + " to adjust.par\n");
 
-    bytes expected = record_with(mine);
+    Bytes expected = record_with(mine);
     const colour_preset* preset = find_colour_preset(name);
     ASSERT_NE(preset, nullptr);
     for (int row = 1; row <= 18; ++row) {
@@ -389,7 +389,7 @@ TEST_F(AdjparTest, PresetGivesOnlyTheColourRowsANamedSetThatPassesTheCheck) {
     EXPECT_EQ(run({"colours"}), 0) << out_;
   }
   // The defaults, written out by hand.
-  bytes defaults = default_record_bytes();
+  Bytes defaults = default_record_bytes();
   ASSERT_EQ(run({"preset", "default"}), 0);
   EXPECT_TRUE(std::equal(defaults.begin() + 16, defaults.begin() + 40,
                          read_file("adjust.par").begin() + 16));

@@ -17,19 +17,19 @@ extern char** environ;
 
 namespace {
 
-using strings = std::vector<std::string>;
+using Strings = std::vector<std::string>;
 
-struct args_case {
+struct ArgsCase {
   const char* name;
-  strings args;
+  Strings args;
   std::string user;
-  strings codes;
+  Strings codes;
 };
 
 // The name and codes sit at different places for the two programs, and a
 // list cut short at an empty argument leaves the demo values in place.
 TEST(StandinArgs, FindsNameAndCodesWhereEachProgramGetsThem) {
-  const args_case cases[] = {
+  const ArgsCase cases[] = {
       {"menu.exe", {" ", "A", "ann", "11", "12", "13"}, "ann", {"11", "12", "13", "04"}},
       {"menu.exe", {" ", "A", "ann"}, "ann", {"01", "02", "03", "04"}},
       {"menu.exe", {" ", "A"}, "learner", {"01", "02", "03", "04"}},
@@ -38,8 +38,8 @@ TEST(StandinArgs, FindsNameAndCodesWhereEachProgramGetsThem) {
       {"screen.exe", {" ", "11", "12", "13", "14"}, "learner", {"11", "12", "13", "14"}},
       {"standin", {" ", "A", "bo", "21"}, "bo", {"21", "02", "03", "04"}},
   };
-  for (const args_case& c : cases) {
-    standin_context context = read_standin_args(c.name, c.args);
+  for (const ArgsCase& c : cases) {
+    StandinContext context = read_standin_args(c.name, c.args);
     SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(c.args.size()) + " arguments");
     EXPECT_EQ(context.user_name, c.user);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(context.codes[i], c.codes[i]) << "code " << i + 1;
@@ -47,18 +47,18 @@ TEST(StandinArgs, FindsNameAndCodesWhereEachProgramGetsThem) {
 }
 
 TEST(StandinArgs, ChoicesStartTheProgramsAsTheTutorWould) {
-  standin_context context{"ann", {"11", "12", "13", "14"}};
-  std::vector<standin_choice> choices = standin_choices(context);
+  StandinContext context{"ann", {"11", "12", "13", "14"}};
+  std::vector<StandinChoice> choices = standin_choices(context);
   ASSERT_EQ(choices.size(), 3u);
   EXPECT_EQ(choices[0].key, '1');
   EXPECT_EQ(choices[0].program, "adjust.exe");
-  EXPECT_EQ(choices[0].argv, (strings{" ", "M", "ann"}));
+  EXPECT_EQ(choices[0].argv, (Strings{" ", "M", "ann"}));
   EXPECT_EQ(choices[1].key, '2');
   EXPECT_EQ(choices[1].program, "adjust.exe");
-  EXPECT_EQ(choices[1].argv, (strings{" ", "S", "ann", "11", "12", "13", "14"}));
+  EXPECT_EQ(choices[1].argv, (Strings{" ", "S", "ann", "11", "12", "13", "14"}));
   EXPECT_EQ(choices[2].key, '3');
   EXPECT_EQ(choices[2].program, "huepad.exe");
-  EXPECT_EQ(choices[2].argv, (strings{" ", "S", "ann", "11", "12", "13", "14"}));
+  EXPECT_EQ(choices[2].argv, (Strings{" ", "S", "ann", "11", "12", "13", "14"}));
 }
 
 TEST(StandinArgs, PrintsEveryArgumentNumberedAndQuoted) {
@@ -76,7 +76,7 @@ TEST(StandinArgs, PrintsEveryArgumentNumberedAndQuoted) {
 TEST(StandinProgram, NamesItselfByItsFileAndEndsWithoutATerminal) {
   const char* bin_dir = std::getenv("KEYMARCH_BIN_DIR");
   ASSERT_NE(bin_dir, nullptr) << "KEYMARCH_BIN_DIR is not set";
-  testsupport::temp_folder folder;
+  testsupport::TempFolder folder;
   ASSERT_TRUE(folder.make("standin_test"));
   const std::filesystem::path dir = folder.path();
   std::filesystem::copy_file(std::filesystem::path(bin_dir) / "standin", dir / "screen.exe");

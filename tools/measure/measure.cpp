@@ -60,7 +60,7 @@ double process_cpu_seconds(long pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-struct run_result {
+struct RunResult {
   double wall_ms = 0, cpu_ms = 0, file_ms = -1, other_cpu_ms = -1;
   long maxrss_kb = 0;
   int status = 0;
@@ -80,8 +80,8 @@ double median(std::vector<double> v) {
   std::exit(2);
 }
 
-run_result run_once(char** command, const std::string& watch_dir, const std::string& watch_name,
-                    long other_pid) {
+RunResult run_once(char** command, const std::string& watch_dir, const std::string& watch_name,
+                   long other_pid) {
   int notify = -1;
   if (!watch_name.empty()) {
     notify = inotify_init1(IN_CLOEXEC);
@@ -102,7 +102,7 @@ run_result run_once(char** command, const std::string& watch_dir, const std::str
                  std::strerror(errno));
     _exit(127);
   }
-  run_result r;
+  RunResult r;
   int status = 0;
   rusage usage{};
   bool ended = false;
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
   std::vector<double> wall, cpu, file, other, rss;
   int failures = 0;
   for (int r = 0; r < runs; ++r) {
-    const run_result res = run_once(argv + i, watch_dir, watch_name, other_pid);
+    const RunResult res = run_once(argv + i, watch_dir, watch_name, other_pid);
     std::printf("run=%d status=%d wall_ms=%.3f cpu_ms=%.3f maxrss_kb=%ld", r + 1, res.status,
                 res.wall_ms, res.cpu_ms, res.maxrss_kb);
     if (!watch_name.empty()) std::printf(" file_ms=%.3f", res.file_ms);

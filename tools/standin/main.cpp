@@ -31,7 +31,7 @@ std::string own_name(const char* argv0) {
 
 // The command as a person would type it; only arguments that need quotes
 // get them.
-std::string command_text(const standin_choice& choice) {
+std::string command_text(const StandinChoice& choice) {
   std::string text = "./" + choice.program;
   for (std::size_t i = 1; i < choice.argv.size(); ++i) {
     const std::string& arg = choice.argv[i];
@@ -44,7 +44,7 @@ std::string command_text(const standin_choice& choice) {
 }
 
 // Starts the chosen program in place of this one; returns only on failure.
-void start(const standin_choice& choice) {
+void start(const StandinChoice& choice) {
   std::vector<char*> argv;
   for (const std::string& arg : choice.argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -62,10 +62,10 @@ int main(int argc, char** argv) {
   std::fputs(describe_start(name, args).c_str(), stdout);
   if (!isatty(STDIN_FILENO)) return 0;
 
-  std::vector<standin_choice> choices = standin_choices(read_standin_args(name, args));
+  std::vector<StandinChoice> choices = standin_choices(read_standin_args(name, args));
   for (;;) {
     std::printf("\nStart in place of %s:\n", name.c_str());
-    for (const standin_choice& choice : choices)
+    for (const StandinChoice& choice : choices)
       std::printf("  %c  %-16s %s\n", choice.key, choice.label.c_str(),
                   command_text(choice).c_str());
     std::printf("  q  quit\nChoice: ");
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     char key = line[0];
     if (key == 'q' || key == 'Q') return 0;
     bool known = false;
-    for (const standin_choice& choice : choices) {
+    for (const StandinChoice& choice : choices) {
       if (choice.key != key) continue;
       known = true;
       start(choice);  // comes back only when the program could not be started

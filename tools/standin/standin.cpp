@@ -15,9 +15,9 @@ std::string arg_or(const std::vector<std::string>& args, std::size_t index, cons
 
 }  // namespace
 
-standin_context read_standin_args(const std::string& program_name,
-                                  const std::vector<std::string>& args) {
-  standin_context context;
+StandinContext read_standin_args(const std::string& program_name,
+                                 const std::vector<std::string>& args) {
+  StandinContext context;
   if (program_name == "screen.exe") {
     for (int c = 0; c < 4; ++c) context.codes[c] = arg_or(args, 1 + c, kDemoCodes[c]);
     context.user_name = arg_or(args, 5, kDemoUser);
@@ -28,7 +28,7 @@ standin_context read_standin_args(const std::string& program_name,
   return context;
 }
 
-std::vector<standin_choice> standin_choices(const standin_context& context) {
+std::vector<StandinChoice> standin_choices(const StandinContext& context) {
   const std::string& u = context.user_name;
   const std::string* c = context.codes;
   return {

@@ -8,7 +8,7 @@
 #include <vector>
 
 // The learner's name and menu codes as the stand-in passes them on.
-struct standin_context {
+struct StandinContext {
   std::string user_name;
   std::string codes[4];
 };
@@ -18,20 +18,20 @@ struct standin_context {
 // four codes and then the name; every other name is read as "menu.exe",
 // which gets a mode, the name and three codes. What is missing takes the
 // demo values "learner" and "01" to "04".
-standin_context read_standin_args(const std::string& program_name,
-                                  const std::vector<std::string>& args);
+StandinContext read_standin_args(const std::string& program_name,
+                                 const std::vector<std::string>& args);
 
 // One choice of the stand-in's menu: the key that picks it and the program
 // it starts in the current folder, with the whole argument list (" " first,
 // as the tutor's programs pass it).
-struct standin_choice {
+struct StandinChoice {
   char key;
   std::string label;
   std::string program;  // "adjust.exe" or "huepad.exe"
   std::vector<std::string> argv;
 };
 
-std::vector<standin_choice> standin_choices(const standin_context& context);
+std::vector<StandinChoice> standin_choices(const StandinContext& context);
 
 // The lines printed at start: the name the stand-in runs as and every
 // argument it received, numbered and quoted.
