@@ -15,11 +15,10 @@
 
 namespace {
 
-constexpr int kScreenColour = 3;
-constexpr unsigned kPhase_ms = 200;
+constexpr unsigned kPhaseMs = 200;
 
-// Panel of the last drawing call; all zero until the first one.
-int16_t rect[10];
+// rect: the panel of the last drawing call; all zero until the first one.
+int16_t panel[10];
 
 // Left edge of the key's top face.
 constexpr int kKeyLeft = 41;
@@ -29,25 +28,27 @@ constexpr int kKeyLeft = 41;
 int adjblink(char flag_display, char option, const char* ptr_yes_no, int lin, int clr_key,
              int clr_side, int clr_sym, int clr_back) {
   if (flag_display == '2') {
-    erase_panel(rect);
+    erase_panel(panel);
     return 0;
   }
 
   // Every shape hangs from the row's text y; x is fixed.
   auto y = [lin](int dy) { return static_cast<int16_t>(lin + dy); };
-  set_box(rect, 20, lin - 5, 90, lin + 65);
-  // The strip above the base, painted over while the key is down.
-  const int16_t rect1[10] = {41, y(15), 69, y(15), 74, y(20), 36, y(20), 41, y(15)};
-  const int16_t rect2[10] = {36, y(20), 74, y(20), 74, y(45), 36, y(45), 36, y(20)};
-  const int16_t rectb[10] = {38, y(52), 70, y(52), 70, y(60), 38, y(60), 38, y(52)};
+  set_box(panel, 20, lin - 5, 90, lin + 65);
+  // rect1: the strip above the base, painted over while the key is down;
+  // rect2: the key pressed down; rectb: the white strip of the Yes/No label.
+  const int16_t raised_strip[10] = {41, y(15), 69, y(15), 74, y(20), 36, y(20), 41, y(15)};
+  int16_t pressed_key[10], label_strip[10];
+  set_box(pressed_key, 36, lin + 20, 74, lin + 45);
+  set_box(label_strip, 38, lin + 52, 70, lin + 60);
   const bool yes = *ptr_yes_no == 'Y';
 
-  draw_panel(rect, clr_back);
+  draw_panel(panel, clr_back);
   draw_key(kKeyLeft, lin, clr_key, clr_side);
 
-  fill_shape(15, 5, rectb);
+  fill_shape(WHITE, 5, label_strip);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-  setcolor(0);
+  setcolor(BLACK);
   if (yes)
     outtextxy(44, lin + 53, "Yes");
   else
@@ -62,41 +63,36 @@ int adjblink(char flag_display, char option, const char* ptr_yes_no, int lin, in
 
   if (option == '1') {
     // Keystroke: pressed and released in turn, starting with the press.
-    char flag_switch = ' ';
+    bool down = false;  // flag_switch == 'Y'
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
     while (!kbhit()) {
-      if (flag_switch == ' ') {
-        fill_shape(clr_back, 5, rect1);
-        fill_shape(clr_key, 5, rect2);
-        setcolor(0);
-        drawpoly(5, rect2);
+      if (!down) {
+        fill_shape(clr_back, 5, raised_strip);
+        fill_shape(clr_key, 5, pressed_key);
+        setcolor(BLACK);
+        drawpoly(5, pressed_key);
         setcolor(clr_sym);
         outtextxy(48, lin + 25, "A");
-        flag_switch = 'Y';
+        down = true;
       } else {
         draw_key(kKeyLeft, lin, clr_key, clr_side);
-        flag_switch = ' ';
+        down = false;
         setcolor(clr_sym);
         outtextxy(48, lin + 20, "A");
       }
-      delay_or_key(kPhase_ms);
+      delay_or_key(kPhaseMs);
     }
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   } else if (option == '2') {
     // Blinking: the letter is drawn in turn in its own colour and in the
     // face's colour, which hides it.
-    char flag_switch = ' ';
+    bool show = true;  // flag_switch == ' '
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
     while (!kbhit()) {
-      if (flag_switch == ' ') {
-        setcolor(clr_sym);
-        flag_switch = 'Y';
-      } else {
-        setcolor(clr_key);
-        flag_switch = ' ';
-      }
+      setcolor(show ? clr_sym : clr_key);
+      show = !show;
       outtextxy(48, lin + 20, "A");
-      delay_or_key(kPhase_ms);
+      delay_or_key(kPhaseMs);
     }
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   }

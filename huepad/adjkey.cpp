@@ -13,8 +13,8 @@
 
 namespace {
 
-// Box of the most recent draw; all zero until the first one.
-int16_t rect[10] = {};
+// rect: the box of the most recent draw; all zero until the first one.
+int16_t panel[10] = {};
 
 struct KeyLegend {
   const char* top;     // legend on the white strip at the top of the box
@@ -44,40 +44,37 @@ const KeyLegend legends[13] = {
 int adjkey(char flag_display, char flag_side, int menu_line, int lin, int clr_key, int clr_side,
            int clr_sym, int clr_back) {
   if (flag_display == '2') {
-    erase_panel(rect);
+    erase_panel(panel);
     return 0;
   }
 
-  const int x0 = flag_side == 'L' ? 20 : 550;  // box's left edge
-  const int kx0 = x0 + 21;                     // key top's left edge
-  auto s = [](int v) { return static_cast<int16_t>(v); };
+  const int left = flag_side == 'L' ? 20 : 550;  // the box's left edge
+  const int key_left = left + 21;                // the key top's left edge
+  set_box(panel, left, lin - 5, left + 70, lin + 65);
+  int16_t top_strip[10], bottom_strip[10];  // rectn, rectb: white under the legends
+  set_box(top_strip, left + 6, lin - 1, left + 62, lin + 7);
+  set_box(bottom_strip, left + 6, lin + 52, left + 62, lin + 60);
 
-  set_box(rect, x0, lin - 5, x0 + 70, lin + 65);
-  const int16_t rectn[10] = {s(x0 + 6),  s(lin - 1), s(x0 + 62), s(lin - 1), s(x0 + 62),
-                             s(lin + 7), s(x0 + 6),  s(lin + 7), s(x0 + 6),  s(lin - 1)};
-  const int16_t rectb[10] = {s(x0 + 6),   s(lin + 52), s(x0 + 62),  s(lin + 52), s(x0 + 62),
-                             s(lin + 60), s(x0 + 6),   s(lin + 60), s(x0 + 6),   s(lin + 52)};
+  draw_panel(panel, clr_back);
 
-  draw_panel(rect, clr_back);
+  draw_key(key_left, lin, clr_key, clr_side);
 
-  draw_key(kx0, lin, clr_key, clr_side);
-
-  if (menu_line < 10) fill_shape(15, 5, rectn);
+  if (menu_line < 10) fill_shape(WHITE, 5, top_strip);
   setcolor(clr_sym);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 
   if (menu_line >= 1 && menu_line <= 12) {
     const KeyLegend& legend = legends[menu_line];
-    if (legend.top != nullptr) outtextxy(x0 + 6, lin, legend.top);
+    if (legend.top != nullptr) outtextxy(left + 6, lin, legend.top);
     if (legend.letter != nullptr) {
       settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
-      outtextxy(kx0 + 7, lin + 20, legend.letter);
+      outtextxy(key_left + 7, lin + 20, legend.letter);
     }
     if (legend.second != nullptr) {
-      fill_shape(15, 5, rectb);
+      fill_shape(WHITE, 5, bottom_strip);
       setcolor(clr_sym);
       settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-      outtextxy(x0 + 6, lin + 53, legend.second);
+      outtextxy(left + 6, lin + 53, legend.second);
       settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
     }
   }

@@ -40,15 +40,15 @@ void read_codes(CommandLine* cmd, int argc, char** argv) {
   copy_arg(cmd->menu4, argc, argv, 6);
 }
 
-Handover make(const char* program, std::initializer_list<std::string> args) {
-  Handover h;
-  h.program = program;
-  h.argv.push_back(" ");
-  for (const std::string& a : args) {
-    if (a.empty()) break;
-    h.argv.push_back(a);
+Handover make(const char* program, std::initializer_list<std::string> arguments) {
+  Handover handover;
+  handover.program = program;
+  handover.argv.push_back(" ");
+  for (const std::string& argument : arguments) {
+    if (argument.empty()) break;
+    handover.argv.push_back(argument);
   }
-  return h;
+  return handover;
 }
 
 }  // namespace
@@ -65,6 +65,8 @@ CommandLine read_huepad_args(int argc, char** argv) {
   return cmd;
 }
 
+// The tables name the user u and the codes c1 to c4, as the README's
+// hand-over tables do, so each line reads like its row there.
 Handover adjust_handover(const CommandLine& cmd, int scan_code) {
   const std::string u = cmd.user_name;
   const std::string c1 = cmd.menu1, c2 = cmd.menu2, c3 = cmd.menu3, c4 = cmd.menu4;
@@ -89,7 +91,7 @@ Handover adjust_handover(const CommandLine& cmd, int scan_code) {
 }
 
 Handover huepad_handover(const CommandLine& cmd, int scan_code) {
-  const std::string m(cmd.prog_id != 0 ? 1 : 0, cmd.prog_id);
+  const std::string m(cmd.prog_id != 0 ? 1 : 0, cmd.prog_id);  // the run mode, as given
   const std::string u = cmd.user_name;
   const std::string c1 = cmd.menu1, c2 = cmd.menu2, c3 = cmd.menu3, c4 = cmd.menu4;
   switch (scan_code) {
@@ -105,10 +107,11 @@ Handover huepad_handover(const CommandLine& cmd, int scan_code) {
   return Handover{};
 }
 
-int start_handover(const char* prefix, const Handover& h) {
-  assert(h.program != nullptr && !h.argv.empty());
-  int err = replace_process(h.program, h.argv);
-  if (err != 0)
-    std::fprintf(stderr, "%s: can't start '%s': %s\n", prefix, h.program, std::strerror(err));
-  return err;
+int start_handover(const char* prefix, const Handover& handover) {
+  assert(handover.program != nullptr && !handover.argv.empty());
+  const int error = replace_process(handover.program, handover.argv);
+  if (error != 0)
+    std::fprintf(stderr, "%s: can't start '%s': %s\n", prefix, handover.program,
+                 std::strerror(error));
+  return error;
 }

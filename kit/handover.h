@@ -30,7 +30,8 @@ Handover adjust_handover(const CommandLine& cmd, int scan_code);
 // The hand-over of huepad's F3..F5 (scan codes 61..63).
 Handover huepad_handover(const CommandLine& cmd, int scan_code);
 
-// Starts the program of h in place of this one. Returns only on failure,
-// after one line on standard error naming the program and the reason;
-// prefix is the running program's name for that line.
-int start_handover(const char* prefix, const Handover& h);
+// Starts the hand-over's program in place of this one. Returns only on
+// failure, with the errno value, after one line on standard error naming
+// the program and the reason; prefix is the running program's name for
+// that line.
+int start_handover(const char* prefix, const Handover& handover);

@@ -40,30 +40,31 @@ constexpr int16_t kFingerShapes[kFingers][2 * kFingerPoints] = {
 
 struct HandTables {
   int16_t top;
-  int16_t panel_depth;  // panel bottom below lin
-  int16_t hand_l[2 * kPointCount];
-  int16_t hand_r[2 * kPointCount];
-  int16_t fin_l[kFingers][2 * kFingerPoints];  // screen coordinates
-  int16_t fin_r[kFingers][2 * kFingerPoints];
-  int16_t flag_start;
-  int16_t rect1[10];
-  int16_t rect2[10];
-  int16_t rec1[10];
-  int16_t rec2[10];
+  int16_t panel_depth;                                    // panel bottom below lin
+  int16_t left_hand[2 * kPointCount];                     // hand_l
+  int16_t right_hand[2 * kPointCount];                    // hand_r
+  int16_t left_fingertips[kFingers][2 * kFingerPoints];   // fin_l, screen coordinates
+  int16_t right_fingertips[kFingers][2 * kFingerPoints];  // fin_r
+  bool converted;                                         // flag_start == 'N'
+  int16_t left_panel[10];                                 // rect1
+  int16_t right_panel[10];                                // rect2
+  int16_t left_label[10];                                 // rec1: the Yes/No labels
+  int16_t right_label[10];                                // rec2
 };
 
 constexpr HandTables make_tables(int16_t top, int16_t panel_depth) {
-  HandTables t{};
-  t.top = top;
-  t.panel_depth = panel_depth;
-  for (int i = 0; i < 2 * kPointCount; ++i) t.hand_l[i] = kHandShape[i];
-  for (int f = 0; f < kFingers; ++f)
+  HandTables tables{};
+  tables.top = top;
+  tables.panel_depth = panel_depth;
+  for (int i = 0; i < 2 * kPointCount; ++i) tables.left_hand[i] = kHandShape[i];
+  for (int finger = 0; finger < kFingers; ++finger)
     for (int i = 0; i < 2 * kFingerPoints; i += 2) {
-      t.fin_l[f][i] = kFingerShapes[f][i];
-      t.fin_l[f][i + 1] = static_cast<int16_t>(kFingerShapes[f][i + 1] + top);
+      tables.left_fingertips[finger][i] = kFingerShapes[finger][i];
+      tables.left_fingertips[finger][i + 1] =
+          static_cast<int16_t>(kFingerShapes[finger][i + 1] + top);
     }
-  t.flag_start = 'Y';
-  return t;
+  tables.converted = false;
+  return tables;
 }
 
 HandTables adjhanda_tables = make_tables(135, 102);
@@ -84,48 +85,49 @@ void thin() {
   setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 
-void erase(const HandTables& t) {
-  erase_panel(t.rect1);
-  erase_panel(t.rect2);
+void erase(const HandTables& tables) {
+  erase_panel(tables.left_panel);
+  erase_panel(tables.right_panel);
 }
 
 // Moves the left hand to the hands' top and mirrors both hands' tables.
-void convert(HandTables& t) {
+void convert(HandTables& tables) {
   for (int i = 0; i < 2 * kPointCount; i += 2) {
-    t.hand_r[i] = static_cast<int16_t>(2 * kCenter - t.hand_l[i]);
-    t.hand_l[i + 1] = static_cast<int16_t>(t.hand_l[i + 1] + t.top);
-    t.hand_r[i + 1] = t.hand_l[i + 1];
+    tables.right_hand[i] = static_cast<int16_t>(2 * kCenter - tables.left_hand[i]);
+    tables.left_hand[i + 1] = static_cast<int16_t>(tables.left_hand[i + 1] + tables.top);
+    tables.right_hand[i + 1] = tables.left_hand[i + 1];
   }
-  for (int f = 0; f < kFingers; ++f)
+  for (int finger = 0; finger < kFingers; ++finger)
     for (int i = 0; i < 2 * kFingerPoints; i += 2) {
-      t.fin_r[f][i] = static_cast<int16_t>(2 * kCenter - t.fin_l[f][i]);
-      t.fin_r[f][i + 1] = t.fin_l[f][i + 1];
+      tables.right_fingertips[finger][i] =
+          static_cast<int16_t>(2 * kCenter - tables.left_fingertips[finger][i]);
+      tables.right_fingertips[finger][i + 1] = tables.left_fingertips[finger][i + 1];
     }
 }
 
-void draw(HandTables& t, int lin, int clr_hand, int clr_back, const HandMarks* marks) {
-  set_box(t.rect1, 13, lin - 5, 90, lin + t.panel_depth);
-  set_box(t.rect2, 549, lin - 5, 626, lin + t.panel_depth);
+void draw(HandTables& tables, int lin, int clr_hand, int clr_back, const HandMarks* marks) {
+  set_box(tables.left_panel, 13, lin - 5, 90, lin + tables.panel_depth);
+  set_box(tables.right_panel, 549, lin - 5, 626, lin + tables.panel_depth);
   if (marks != nullptr) {
-    set_box(t.rec1, 32, lin + 88, 60, lin + 96);
-    set_box(t.rec2, 578, lin + 88, 606, lin + 96);
+    set_box(tables.left_label, 32, lin + 88, 60, lin + 96);
+    set_box(tables.right_label, 578, lin + 88, 606, lin + 96);
   }
 
-  draw_panel(t.rect1, clr_back);
-  draw_panel(t.rect2, clr_back);
+  draw_panel(tables.left_panel, clr_back);
+  draw_panel(tables.right_panel, clr_back);
 
-  if (t.flag_start == 'Y') {
-    t.flag_start = 'N';
-    convert(t);
+  if (!tables.converted) {
+    tables.converted = true;
+    convert(tables);
   }
 
-  fill_shape(clr_hand, kPointCount, t.hand_l);
-  fill_shape(clr_hand, kPointCount, t.hand_r);
-  setcolor(0);
-  drawpoly(kPointCount, t.hand_l);
-  drawpoly(kPointCount, t.hand_r);
+  fill_shape(clr_hand, kPointCount, tables.left_hand);
+  fill_shape(clr_hand, kPointCount, tables.right_hand);
+  setcolor(BLACK);
+  drawpoly(kPointCount, tables.left_hand);
+  drawpoly(kPointCount, tables.right_hand);
 
-  const int top = t.top;
+  const int top = tables.top;
   line(31, top + 21, 31, top + 36);
   line(607, top + 21, 607, top + 36);
   line(42, top + 9, 42, top + 34);
@@ -134,13 +136,13 @@ void draw(HandTables& t, int lin, int clr_hand, int clr_back, const HandMarks* m
   line(585, top + 11, 585, top + 34);
 
   if (marks != nullptr && *marks->ptr_flag2 == 'Y') {
-    fill_shape(marks->clr_circle1, kFingerPoints, t.fin_l[2]);
-    fill_shape(marks->clr_circle2, kFingerPoints, t.fin_r[3]);
-    setcolor(0);
+    fill_shape(marks->clr_circle1, kFingerPoints, tables.left_fingertips[2]);
+    fill_shape(marks->clr_circle2, kFingerPoints, tables.right_fingertips[3]);
+    setcolor(BLACK);
   }
-  for (int f = 0; f < kFingers; ++f) {
-    drawpoly(kFingerPoints, t.fin_l[f]);
-    drawpoly(kFingerPoints, t.fin_r[f]);
+  for (int finger = 0; finger < kFingers; ++finger) {
+    drawpoly(kFingerPoints, tables.left_fingertips[finger]);
+    drawpoly(kFingerPoints, tables.right_fingertips[finger]);
   }
   if (marks == nullptr) return;
 
@@ -158,9 +160,9 @@ void draw(HandTables& t, int lin, int clr_hand, int clr_back, const HandMarks* m
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   }
 
-  fill_shape(15, 5, t.rec1);
-  fill_shape(15, 5, t.rec2);
-  setcolor(0);
+  fill_shape(WHITE, 5, tables.left_label);
+  fill_shape(WHITE, 5, tables.right_label);
+  setcolor(BLACK);
   if (*marks->ptr_yes_no == 'Y') {
     outtextxy(34, lin + 89, "Yes");
     outtextxy(580, lin + 89, "Yes");

@@ -1,5 +1,10 @@
 // Hand preview: the left hand in a panel at the left edge, its mirror image
 // at the right edge. '2' erases the two panels drawn last.
+//
+// Draws on the active page and leaves thin lines. An erase leaves the
+// drawing and fill colour cyan. A draw leaves the drawing colour black; the
+// fill colour white after adjhanda (its Yes/No labels), clr_hand after
+// adjhand; adjhanda's circled letters leave the 8 x 8 font at size 1.
 #pragma once
 
 // Options program: fingertip colours (*ptr_flag2 == 'Y'), circled letters

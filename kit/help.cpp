@@ -22,15 +22,17 @@ constexpr int kLinesPerPage = 5;
 constexpr int kKeyEsc = 27;
 constexpr int kKeySpace = 32;
 
-const int16_t rect[10] = {132, 237, 514, 237, 514, 326, 132, 326, 132, 237};
-const int16_t rect1[10] = {132, 237, 514, 237, 514, 247, 132, 247, 132, 237};
-const int16_t rect2[10] = {132, 316, 514, 316, 514, 326, 132, 326, 132, 316};
-const int16_t rectm[8] = {133, 247, 513, 247, 513, 316, 133, 316};
+// rect, rect1, rect2, rectm
+const int16_t kWindow[10] = {132, 237, 514, 237, 514, 326, 132, 326, 132, 237};
+const int16_t kHeadingStrip[10] = {132, 237, 514, 237, 514, 247, 132, 247, 132, 237};
+const int16_t kPromptStrip[10] = {132, 316, 514, 316, 514, 326, 132, 326, 132, 316};
+const int16_t kTextArea[8] = {133, 247, 513, 247, 513, 316, 133, 316};
 
 const char kHeading[] = "  Help: The Selector Bar and Functions Keys  ";
 const char kPrompt[] = " Press 'Esc' to exit or Space Bar to continue";
 
-const char txt2[kLineCount][kLineBytes] = {
+// txt2
+const char kOptionsHelp[kLineCount][kLineBytes] = {
     // page 1
     "Keymarch uses a menu system                    ",
     "with a highlighted selector bar that can be    ",
@@ -65,7 +67,8 @@ const char txt2[kLineCount][kLineBytes] = {
     "",
 };
 
-const char txt3[kLineCount][kLineBytes] = {
+// txt3
+const char kColoursHelp[kLineCount][kLineBytes] = {
     // page 1
     "Keymarch uses a menu system                    ",
     "with a highlighted selector bar that can be    ",
@@ -102,71 +105,74 @@ const char txt3[kLineCount][kLineBytes] = {
 
 // Puts the screen under the window back: the saved image when there is
 // one, else plain cyan (the options program never saves one).
-void restore_under(const void* buf) {
-  if (buf != nullptr) {
-    putimage(132, 237, buf, COPY_PUT);
+void restore_under(const void* saved) {
+  if (saved != nullptr) {
+    putimage(132, 237, saved, COPY_PUT);
   } else {
-    fill_shape(3, 5, rect);
+    fill_shape(kScreenColour, 5, kWindow);
   }
 }
 
-int run_help(const char (*txt)[kLineBytes], bool save_under) {
-  void* buf = nullptr;
+int run_help(const char (*text)[kLineBytes], bool save_under) {
+  void* saved = nullptr;  // buf: the screen under the window
   if (save_under) {
-    buf = std::malloc(imagesize(132, 237, 514, 326));
-    getimage(132, 237, 514, 326, buf);
+    saved = std::malloc(imagesize(132, 237, 514, 326));
+    getimage(132, 237, 514, 326, saved);
   }
-  fill_shape(11, 4, rect);
-  fill_shape(12, 4, rect1);
-  fill_shape(14, 4, rect2);
-  setcolor(0);
-  drawpoly(5, rect);
-  drawpoly(5, rect1);
-  drawpoly(5, rect2);
+  fill_shape(LIGHTCYAN, 4, kWindow);
+  fill_shape(LIGHTRED, 4, kHeadingStrip);
+  fill_shape(YELLOW, 4, kPromptStrip);
+  setcolor(BLACK);
+  drawpoly(5, kWindow);
+  drawpoly(5, kHeadingStrip);
+  drawpoly(5, kPromptStrip);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   outtextxy(136, 239, kHeading);
   outtextxy(136, 318, kPrompt);
 
-  int addr_dir = 0;
-  char flag_more = 'Y';
-  char flag_break = ' ';
-  int m = 0;
-  for (int l = 0; l < kLineCount; ++l) {
-    if (l > 0 && l % kLinesPerPage == 0) {
-      flag_more = l > 20 ? 'N' : 'Y';
-      m = 0;
+  // Lines are drawn five to a page. After each page keys are read until
+  // Space turns to the next one or Esc closes the window; after the last
+  // page only Esc is taken.
+  int next_line = 0;       // addr_dir
+  bool more_pages = true;  // flag_more
+  bool closed = false;     // flag_break
+  int line_offset = 0;     // m: y of the next line below the first
+  for (int line = 0; line < kLineCount; ++line) {
+    if (line > 0 && line % kLinesPerPage == 0) {
+      more_pages = line <= 20;
+      line_offset = 0;
       for (;;) {
-        const int press_key = getch();
-        if (press_key == kKeySpace && flag_more == 'Y') {
-          fill_shape(11, 4, rectm);
-          setcolor(0);
+        const int key = getch();
+        if (key == kKeySpace && more_pages) {
+          fill_shape(LIGHTCYAN, 4, kTextArea);
+          setcolor(BLACK);
           break;
         }
-        if (press_key == kKeyEsc || press_key == KEY_QUIT) {
-          flag_break = 'Y';
-          restore_under(buf);
+        if (key == kKeyEsc || key == KEY_QUIT) {
+          closed = true;
+          restore_under(saved);
           break;
         }
       }
-      if (flag_break == 'Y') break;
+      if (closed) break;
     }
-    if (flag_more == 'Y') {
-      outtextxy(135, 253 + m, txt[addr_dir]);
-      ++addr_dir;
+    if (more_pages) {
+      outtextxy(135, 253 + line_offset, text[next_line]);
+      ++next_line;
     }
-    m += 12;
+    line_offset += 12;
   }
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
-  std::free(buf);
+  std::free(saved);
   return 0;
 }
 
 }  // namespace
 
 int help2() {
-  return run_help(txt2, false);
+  return run_help(kOptionsHelp, false);
 }
 
 int help3() {
-  return run_help(txt3, true);
+  return run_help(kColoursHelp, true);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "kit/shapes.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
@@ -29,13 +30,14 @@ struct KeyCell {
 struct BarTable {
   KeyCell* keys;
   int key_count;
-  int16_t rect2[8];  // grey strip
-  int16_t first_left;
-  int draw_page;
-  int copy_page;
+  int16_t grey_strip[8];  // rect2
+  int16_t first_left;     // the first cell's left edge
+  int draw_page;          // hidden: the bar is composed here
+  int copy_page;          // shown: the finished bar is copied here
 };
 
-const int16_t rect1[8] = {0, 330, 639, 330, 639, 348, 0, 348};
+// rect1: the screen-coloured strip under the whole bar.
+const int16_t kBackgroundStrip[8] = {0, 330, 639, 330, 639, 348, 0, 348};
 
 KeyCell menua_keys[] = {
     {"F1 Help", 70, {}},        {"F2 Save Adjustment", 166, {}}, {"F3 Cancel", 87, {}},
@@ -52,79 +54,76 @@ BarTable menuc_table = {menuc_keys, 5, {66, 330, 579, 330, 579, 348, 66, 348}, 6
 
 // The four bevel lines of a cell: top and left in one colour, bottom and
 // right in the other.
-void bevel(int l, int r, int top_left, int bottom_right) {
+void bevel(int left, int right, int top_left, int bottom_right) {
   setcolor(top_left);
-  line(l + 1, 331, r - 1, 331);
-  line(l + 1, 331, l + 1, 347);
+  line(left + 1, 331, right - 1, 331);
+  line(left + 1, 331, left + 1, 347);
   setcolor(bottom_right);
-  line(r - 1, 347, l + 1, 347);
-  line(r - 1, 347, r - 1, 331);
+  line(right - 1, 347, left + 1, 347);
+  line(right - 1, 347, right - 1, 331);
 }
 
 // Every drawing step of the bar, on the active page.
-void compose(BarTable& t) {
-  setcolor(3);
-  setfillstyle(SOLID_FILL, 3);
-  fillpoly(4, rect1);
-  setcolor(7);
-  setfillstyle(SOLID_FILL, 7);
-  fillpoly(4, t.rect2);
+void compose(BarTable& table) {
+  fill_shape(kScreenColour, 4, kBackgroundStrip);
+  fill_shape(LIGHTGRAY, 4, table.grey_strip);
   settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
   setusercharsize(1, 2, 1, 2);
 
-  int16_t rect3[8] = {0, 332, 0, 332, 0, 344, 0, 344};
-  for (int i = 0; i < t.key_count; ++i) {
-    setcolor(0);
-    const int16_t l = i == 0 ? t.first_left : static_cast<int16_t>(t.keys[i - 1].rect[2] + 1);
-    const int16_t r = static_cast<int16_t>(l + t.keys[i].len);
-    int16_t* cell = t.keys[i].rect;
-    const int16_t poly[10] = {l, kBarTop, r, kBarTop, r, kBarBottom, l, kBarBottom, l, kBarTop};
-    for (int k = 0; k < 10; ++k) cell[k] = poly[k];
+  // rect3: the light-red patch behind a label's key name; each cell sets its x.
+  int16_t key_patch[8] = {0, 332, 0, 332, 0, 344, 0, 344};
+  for (int i = 0; i < table.key_count; ++i) {
+    setcolor(BLACK);
+    const int16_t left =
+        i == 0 ? table.first_left : static_cast<int16_t>(table.keys[i - 1].rect[2] + 1);
+    const int16_t right = static_cast<int16_t>(left + table.keys[i].len);
+    int16_t* cell = table.keys[i].rect;
+    const int16_t outline[10] = {left,       kBarTop, right,      kBarTop, right,
+                                 kBarBottom, left,    kBarBottom, left,    kBarTop};
+    for (int k = 0; k < 10; ++k) cell[k] = outline[k];
     drawpoly(5, cell);
 
-    bevel(l, r, 15, 8);
+    bevel(left, right, WHITE, DARKGRAY);
 
-    rect3[0] = rect3[6] = static_cast<int16_t>(l + 3);
-    rect3[2] = rect3[4] = static_cast<int16_t>(l + 22);
-    setcolor(12);
-    setfillstyle(SOLID_FILL, 12);
-    fillpoly(4, rect3);
+    key_patch[0] = key_patch[6] = static_cast<int16_t>(left + 3);
+    key_patch[2] = key_patch[4] = static_cast<int16_t>(left + 22);
+    fill_shape(LIGHTRED, 4, key_patch);
 
-    setcolor(0);
-    outtextxy(l + 4, 328, t.keys[i].text);
+    setcolor(BLACK);
+    outtextxy(left + 4, 328, table.keys[i].text);
   }
 }
 
-void draw_bar(BarTable& t) {
-  void* buf = std::malloc(imagesize(0, kBarTop, 639, kBarBottom));
-  setactivepage(t.draw_page);
-  compose(t);
-  if (buf != nullptr) {
-    getimage(0, kBarTop, 639, kBarBottom, buf);
-    setactivepage(t.copy_page);
-    putimage(0, kBarTop, buf, COPY_PUT);
-    std::free(buf);
+void draw_bar(BarTable& table) {
+  void* strip = std::malloc(imagesize(0, kBarTop, 639, kBarBottom));  // buf
+  setactivepage(table.draw_page);
+  compose(table);
+  if (strip != nullptr) {
+    getimage(0, kBarTop, 639, kBarBottom, strip);
+    setactivepage(table.copy_page);
+    putimage(0, kBarTop, strip, COPY_PUT);
+    std::free(strip);
   } else {
     // No room for the strip image: build the bar a second time in place.
-    setactivepage(t.copy_page);
-    compose(t);
+    setactivepage(table.copy_page);
+    compose(table);
   }
 }
 
-void press(const BarTable& t, int pf_key) {
-  assert(pf_key >= 0 && pf_key < t.key_count);
-  const int16_t* cell = t.keys[pf_key].rect;
-  const int l = cell[0], r = cell[2];
-  bevel(l, r, 8, 15);
+void press(const BarTable& table, int pf_key) {
+  assert(pf_key >= 0 && pf_key < table.key_count);
+  const int16_t* cell = table.keys[pf_key].rect;
+  const int left = cell[0], right = cell[2];
+  bevel(left, right, DARKGRAY, WHITE);
   delay(kPressDelayMs);
-  bevel(l, r, 15, 8);
+  bevel(left, right, WHITE, DARKGRAY);
 }
 
-int menu(BarTable& t, char option, int pf_key) {
+int menu(BarTable& table, char option, int pf_key) {
   if (option == '0') {
-    press(t, pf_key);
+    press(table, pf_key);
   } else {
-    draw_bar(t);
+    draw_bar(table);
   }
   return 0;
 }

@@ -4,11 +4,12 @@
 #include "kit/notice.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "kit/shapes.h"
 #include "platform/graphics.h"
 #include "record/record.h"
 
@@ -21,12 +22,9 @@ constexpr int kCharWidth = 8;
 constexpr std::size_t kMaxChars = (kScreenWidth - 2 * kMargin) / kCharWidth;
 
 void fill_strip(int left, int right, int colour) {
-  const int16_t band[8] = {
-      static_cast<int16_t>(left),  kTop,    static_cast<int16_t>(right), kTop,
-      static_cast<int16_t>(right), kBottom, static_cast<int16_t>(left),  kBottom};
-  setcolor(colour);
-  setfillstyle(SOLID_FILL, colour);
-  fillpoly(4, band);
+  int16_t band[10];
+  set_box(band, left, kTop, right, kBottom);
+  fill_shape(colour, 4, band);
 }
 
 }  // namespace
@@ -37,14 +35,14 @@ void show_notice(const char* text) {
   if (shown.empty()) return;
   const int width = static_cast<int>(shown.size()) * kCharWidth;
   const int left = (kScreenWidth - width) / 2;
-  fill_strip(left - kMargin, left + width - 1 + kMargin, 12);
+  fill_strip(left - kMargin, left + width - 1 + kMargin, LIGHTRED);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-  setcolor(0);
+  setcolor(BLACK);
   outtextxy(left, kTop, shown.c_str());
 }
 
 void clear_notice() {
-  fill_strip(0, kScreenWidth - 1, 3);
+  fill_strip(0, kScreenWidth - 1, kScreenColour);
 }
 
 bool save_or_notify(const char* program, const adjust_rec& rec) {

@@ -1,5 +1,9 @@
 // A one-line notice in the free strip above the function-key bar (y 322 to
 // 329), used when a save fails; the caller removes it at the next key.
+//
+// Both draw on the active page. show_notice leaves the drawing colour black,
+// the fill colour light red and the 8 x 8 font at size 1; clear_notice
+// leaves the drawing and fill colour cyan.
 #pragma once
 
 struct adjust_rec;

@@ -12,5 +12,6 @@ void start_graphics();
 void fill_screen();
 
 // The stop when "adjust.par" can't be opened: the message in black on the
-// cyan screen, one key, graphics closed. Returns the exit status, 1.
+// cyan screen (the 8 x 8 font at size 1), one key, graphics closed. Returns
+// the exit status, 1.
 int stop_without_param_file();
