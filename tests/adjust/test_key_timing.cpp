@@ -13,12 +13,12 @@
 namespace {
 
 using adjtest::AdjustRun;
-using testsupport::timed_key;
+using testsupport::TimedKey;
 
 const std::string kF2{'\0', static_cast<char>(SCAN_F2)};
 const std::string kDown{'\0', static_cast<char>(SCAN_DOWN)};
 
-struct moment {
+struct Moment {
   long long at_ms;
   bool bar_on_row_2;  // the white selector bar on "Blinking for keys"
   bool f2_pressed;    // the F2 cell's top bevel dark
@@ -28,9 +28,9 @@ class KeyTiming : public AdjustRun {
  protected:
   // Runs adjust on the default record ("Display keystroke" animates on row
   // 1) with the keys; every page it presented, in order.
-  std::vector<moment> run_with(std::vector<timed_key> keys) {
+  std::vector<Moment> run_with(std::vector<TimedKey> keys) {
     write_record(default_record());
-    std::vector<moment> shown;
+    std::vector<Moment> shown;
     testsupport::attach_timed_keys(std::move(keys), [&shown](long long now_ms,
                                                              const uint8_t* pixels) {
       auto pixel = [pixels](int x, int y) { return pixels[y * kScreenWidth + x]; };
@@ -40,18 +40,18 @@ class KeyTiming : public AdjustRun {
     return shown;
   }
 
-  static long long first_with_bar_on_row_2(const std::vector<moment>& shown) {
-    for (const moment& m : shown)
+  static long long first_with_bar_on_row_2(const std::vector<Moment>& shown) {
+    for (const Moment& m : shown)
       if (m.bar_on_row_2) return m.at_ms;
     return -1;
   }
 };
 
 TEST_F(KeyTiming, KeyDuringThePressEffectWaitsForItsEnd) {
-  std::vector<moment> shown = run_with({{1000, kF2}, {1040, kDown}});
+  std::vector<Moment> shown = run_with({{1000, kF2}, {1040, kDown}});
   EXPECT_EQ(first_with_bar_on_row_2(shown), 1350);
   bool pressed_at_once = false;
-  for (const moment& m : shown) {
+  for (const Moment& m : shown) {
     if (m.at_ms == 1000 && m.f2_pressed) pressed_at_once = true;
     EXPECT_FALSE(m.f2_pressed && m.bar_on_row_2) << "at " << m.at_ms << " ms";
   }
@@ -60,7 +60,7 @@ TEST_F(KeyTiming, KeyDuringThePressEffectWaitsForItsEnd) {
 
 TEST_F(KeyTiming, KeyDuringTheAnimationIsAnsweredAtOnce) {
   // 130 ms into the sixth 200 ms phase of the pressed and released key.
-  std::vector<moment> shown = run_with({{1130, kDown}});
+  std::vector<Moment> shown = run_with({{1130, kDown}});
   EXPECT_EQ(first_with_bar_on_row_2(shown), 1130);
 }
 

@@ -519,7 +519,7 @@ TEST_F(WindowEndToEnd, ModifiedAndKeypadKeysGiveTheConsolesCodes) {
   ASSERT_NE(paintbrush, 0u);
   // The left ring finger (green) made magenta, code A.
   type_into(paintbrush, {"KP_Down", "ctrl+F4", "F2"});
-  bytes expected = after_settings();
+  Bytes expected = after_settings();
   expected[14 + 2 * 2] = 5;
   ASSERT_TRUE(wait_for_file(folder / "adjust.par", expected))
       << "adjust.par holds " << hex(read_file(folder / "adjust.par"));

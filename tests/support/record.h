@@ -14,7 +14,7 @@ namespace testsupport {
 // Flags Y N Y / Y Y / Y / Y Y Y on the option rows, the colour menu's
 // defaults, 0 in the fields no menu edits; no 0x0A, so the file is these
 // 54 bytes.
-inline bytes default_record_file() {
+inline Bytes default_record_file() {
   return {0, 'Y', 'N', 'Y', 0, 'Y', 'Y', 'Y', 0,  'Y', 'Y', 'Y', 0, 0,  // flags
           0, 0,   5,   0,   2, 0,   9,   0,   12, 0,   11,  0,   9, 0, 2, 0, 5, 0, 7, 0,
           7, 0,   14,  0,   0, 0,   0,   0,   14, 0,   12,  0,   6, 0, 6, 0, 3, 0, 0, 0};

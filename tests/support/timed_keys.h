@@ -19,16 +19,16 @@
 
 namespace testsupport {
 
-struct timed_key {
+struct TimedKey {
   long long at_ms;
   std::string bytes;
 };
 
-class timed_keys_display : public Display {
+class TimedKeysDisplay : public Display {
  public:
-  using presented = std::function<void(long long now_ms, const uint8_t* pixels)>;
+  using Presented = std::function<void(long long now_ms, const uint8_t* pixels)>;
 
-  timed_keys_display(std::vector<timed_key> keys, presented on_present)
+  TimedKeysDisplay(std::vector<TimedKey> keys, Presented on_present)
       : keys_(std::move(keys)), on_present_(std::move(on_present)) {}
 
   void present(const uint8_t* pixels) override {
@@ -50,16 +50,15 @@ class timed_keys_display : public Display {
   long long now_ms() override { return now_ms_; }
 
  private:
-  std::vector<timed_key> keys_;
+  std::vector<TimedKey> keys_;
   size_t next_ = 0;
-  presented on_present_;
+  Presented on_present_;
   long long now_ms_ = 0;
 };
 
 // Hands the keyboard such a display, with no key script.
-inline void attach_timed_keys(std::vector<timed_key> keys,
-                              timed_keys_display::presented on_present) {
-  attach_display(std::make_unique<timed_keys_display>(std::move(keys), std::move(on_present)),
+inline void attach_timed_keys(std::vector<TimedKey> keys, TimedKeysDisplay::Presented on_present) {
+  attach_display(std::make_unique<TimedKeysDisplay>(std::move(keys), std::move(on_present)),
                  KeyFeed());
 }
 
