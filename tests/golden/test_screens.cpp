@@ -238,7 +238,7 @@ TEST_P(Golden, ScreensMatchTheKeptPictures) {
   if (run.file == SettingsFile::defaults) {
     adjust_rec rec = default_record();
     if (run.colours != nullptr) {
-      const colour_preset* preset = find_colour_preset(run.colours);
+      const ColourPreset* preset = find_colour_preset(run.colours);
       ASSERT_NE(preset, nullptr) << run.colours;
       apply_colour_preset(*preset, &rec);
     }

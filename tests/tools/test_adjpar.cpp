@@ -378,7 +378,7 @@ TEST_F(AdjparTest, PresetGivesOnlyTheColourRowsANamedSetThatPassesTheCheck) {
     EXPECT_EQ(out_, std::string("wrote the colours of ") + name + " to adjust.par\n");
 
     Bytes expected = record_with(mine);
-    const colour_preset* preset = find_colour_preset(name);
+    const ColourPreset* preset = find_colour_preset(name);
     ASSERT_NE(preset, nullptr);
     for (int row = 1; row <= 18; ++row) {
       if (row == 13) continue;

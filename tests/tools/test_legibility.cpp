@@ -15,9 +15,9 @@ namespace {
 
 using namespace colour_row;
 
-std::string who(const std::set<vision>& visions) {
+std::string who(const std::set<Vision>& visions) {
   std::string text;
-  for (vision v : visions) text += std::string(text.empty() ? "" : ", ") + vision_name(v);
+  for (Vision v : visions) text += std::string(text.empty() ? "" : ", ") + vision_name(v);
   return text.empty() ? "nobody" : text;
 }
 
@@ -27,19 +27,19 @@ std::string who(const std::set<vision>& visions) {
 TEST(Legibility, EachDeficiencyMergesItsOwnPairsOfColours) {
   const struct {
     int a, b;
-    std::set<vision> alike;
+    std::set<Vision> alike;
   } cases[] = {
-      {10, 14, {vision::protanopia, vision::deuteranopia}},  // light green, yellow
-      {3, 7, {vision::protanopia}},                          // cyan, light grey
-      {11, 15, {vision::protanopia}},                        // light cyan, white
-      {1, 5, {vision::protanopia}},                          // blue, magenta
-      {9, 13, {vision::protanopia}},                         // light blue, light magenta
-      {2, 12, {vision::deuteranopia}},                       // green, light red
-      {4, 6, {vision::deuteranopia}},                        // red, brown
-      {5, 9, {vision::deuteranopia}},                        // magenta, light blue
-      {2, 3, {vision::tritanopia}},                          // green, cyan
-      {10, 11, {vision::tritanopia}},                        // light green, light cyan
-      {14, 15, {vision::tritanopia}},                        // yellow, white
+      {10, 14, {Vision::protanopia, Vision::deuteranopia}},  // light green, yellow
+      {3, 7, {Vision::protanopia}},                          // cyan, light grey
+      {11, 15, {Vision::protanopia}},                        // light cyan, white
+      {1, 5, {Vision::protanopia}},                          // blue, magenta
+      {9, 13, {Vision::protanopia}},                         // light blue, light magenta
+      {2, 12, {Vision::deuteranopia}},                       // green, light red
+      {4, 6, {Vision::deuteranopia}},                        // red, brown
+      {5, 9, {Vision::deuteranopia}},                        // magenta, light blue
+      {2, 3, {Vision::tritanopia}},                          // green, cyan
+      {10, 11, {Vision::tritanopia}},                        // light green, light cyan
+      {14, 15, {Vision::tritanopia}},                        // yellow, white
       {6, 12, {}},                                           // brown, light red
       {7, 15, {}},                                           // light grey, white
       {0, 15, {}},
@@ -47,8 +47,8 @@ TEST(Legibility, EachDeficiencyMergesItsOwnPairsOfColours) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("colours " + std::to_string(c.a) + " and " + std::to_string(c.b));
-    std::set<vision> alike;
-    for (vision v : kVisions) {
+    std::set<Vision> alike;
+    for (Vision v : kVisions) {
       double difference = colour_difference(c.a, c.b, v);
       EXPECT_DOUBLE_EQ(difference, colour_difference(c.b, c.a, v));
       if (difference < kLookAlikeBelow) alike.insert(v);
@@ -56,8 +56,8 @@ TEST(Legibility, EachDeficiencyMergesItsOwnPairsOfColours) {
     EXPECT_EQ(who(alike), who(c.alike));
   }
   // Greys pass through every simulation unchanged.
-  for (vision v : kVisions)
-    EXPECT_NEAR(colour_difference(7, 15, v), colour_difference(7, 15, vision::normal), 0.05);
+  for (Vision v : kVisions)
+    EXPECT_NEAR(colour_difference(7, 15, v), colour_difference(7, 15, Vision::normal), 0.05);
 }
 
 // The reason given for the threshold: among the sixteen colours no pair
@@ -67,7 +67,7 @@ TEST(Legibility, NoPairOfTheSixteenColoursLiesNearTheThreshold) {
   double below = 0, above = 1000;
   for (int a = 0; a < 16; ++a) {
     for (int b = a + 1; b < 16; ++b) {
-      for (vision v : kVisions) {
+      for (Vision v : kVisions) {
         double difference = colour_difference(a, b, v);
         if (difference < kLookAlikeBelow) below = std::max(below, difference);
         if (difference >= kLookAlikeBelow) above = std::min(above, difference);
@@ -79,7 +79,7 @@ TEST(Legibility, NoPairOfTheSixteenColoursLiesNearTheThreshold) {
 }
 
 TEST(Legibility, EveryColourSetPassesTheCheck) {
-  for (const colour_preset& preset : colour_presets()) {
+  for (const ColourPreset& preset : colour_presets()) {
     SCOPED_TRACE(preset.name);
     adjust_rec rec = default_record();
     apply_colour_preset(preset, &rec);
@@ -88,9 +88,9 @@ TEST(Legibility, EveryColourSetPassesTheCheck) {
 }
 
 TEST(Legibility, ColourSafeIsWhatTheSearchFindsAndKeepsEveryFingerApart) {
-  const colour_preset* preset = find_colour_preset("colour-safe");
+  const ColourPreset* preset = find_colour_preset("colour-safe");
   ASSERT_NE(preset, nullptr);
-  colour_safe_choice found = search_colour_safe(default_record());
+  ColourSafeChoice found = search_colour_safe(default_record());
   const int fingers[] = {found.little,      found.ring,   found.middle, found.left_index,
                          found.right_index, found.middle, found.ring,   found.little};
   for (int zone = 0; zone < 8; ++zone)
@@ -111,7 +111,7 @@ TEST(Legibility, ColourSafeIsWhatTheSearchFindsAndKeepsEveryFingerApart) {
 constexpr double kHighContrastLeast = 50;
 
 TEST(Legibility, HighContrastKeepsEveryNeighbourFarApartForEveryone) {
-  const colour_preset* preset = find_colour_preset("high-contrast");
+  const ColourPreset* preset = find_colour_preset("high-contrast");
   ASSERT_NE(preset, nullptr);
   adjust_rec rec = default_record();
   apply_colour_preset(*preset, &rec);

@@ -25,11 +25,11 @@ const char kUsage[] =
     "       adjpar preset [NAME [FILE]]\n";
 
 // The commands that live in files of their own.
-struct command_entry {
+struct CommandEntry {
   const char* name;
   int (*run)(const std::vector<std::string>& args, std::string* out, std::string* err);
 };
-const command_entry kCommands[] = {
+const CommandEntry kCommands[] = {
     {"colours", colours_command},
     {"preset", preset_command},
 };
@@ -77,8 +77,8 @@ std::string value_of(const record_field& f, const adjust_rec& rec) {
 
 }  // namespace
 
-read_result read_file(const std::string& path) {
-  read_result result;
+ReadResult read_file(const std::string& path) {
+  ReadResult result;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     result.error = "cannot open " + path + ": " + std::strerror(errno);
@@ -256,7 +256,7 @@ int adjpar_run(const std::vector<std::string>& args, std::string* out, std::stri
         "FILE defaults to adjust.par.\n";
     return 0;
   }
-  for (const command_entry& c : kCommands) {
+  for (const CommandEntry& c : kCommands) {
     if (command == c.name) return c.run(args, out, err);
   }
   if (command != "new" && command != "show" && command != "check")
@@ -279,7 +279,7 @@ int adjpar_run(const std::vector<std::string>& args, std::string* out, std::stri
     return 0;
   }
 
-  read_result file = read_file(path);
+  ReadResult file = read_file(path);
   if (!file.ok) {
     *err += "adjpar: " + file.error + "\n";
     return 1;

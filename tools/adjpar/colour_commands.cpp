@@ -25,35 +25,35 @@ std::string difference_text(double difference) {
   return text;
 }
 
-const char* consequence(hidden_effect effect) {
+const char* consequence(HiddenEffect effect) {
   switch (effect) {
-    case hidden_effect::letters:
+    case HiddenEffect::letters:
       return "the key's letters cannot be seen";
-    case hidden_effect::key_edges:
+    case HiddenEffect::key_edges:
       return "the keys' sides vanish into the background";
-    case hidden_effect::sand:
+    case HiddenEffect::sand:
       return "the sand cannot be seen";
-    case hidden_effect::clock_parts:
+    case HiddenEffect::clock_parts:
       return "the glass runs into its base and top";
-    case hidden_effect::hands:
+    case HiddenEffect::hands:
       return "the hands vanish into the background";
-    case hidden_effect::neighbours:
+    case HiddenEffect::neighbours:
       return "nobody can tell them apart";
   }
   return "";
 }
 
-std::string describe(const legibility_finding& finding, const adjust_rec& rec) {
-  using kind = legibility_finding::kind;
+std::string describe(const LegibilityFinding& finding, const adjust_rec& rec) {
+  using Kind = LegibilityFinding::Kind;
   const int value = rec.clr[finding.row];
   switch (finding.what) {
-    case kind::not_a_colour:
+    case Kind::not_a_colour:
       return area(finding.row) + " holds " + std::to_string(value) +
              ", not a colour 0 to 15, so it is not judged";
-    case kind::same_colour:
+    case Kind::same_colour:
       return area(finding.row) + " and " + area(finding.other_row) + " are both " +
              std::to_string(value) + " " + colour_name(value) + ": " + consequence(finding.effect);
-    case kind::look_alike:
+    case Kind::look_alike:
       break;
   }
   std::string line = area(finding.row) + " and " + area(finding.other_row) + " look alike with ";
@@ -69,7 +69,7 @@ std::string describe(const legibility_finding& finding, const adjust_rec& rec) {
 // The record as the programs would read it from the file; false after
 // reporting why the file could not be read.
 bool read_record(const std::string& path, adjust_rec* rec, std::string* err) {
-  read_result file = read_file(path);
+  ReadResult file = read_file(path);
   if (!file.ok) {
     *err += "adjpar: " + file.error + "\n";
     return false;
@@ -80,7 +80,7 @@ bool read_record(const std::string& path, adjust_rec* rec, std::string* err) {
 
 std::string preset_list() {
   std::string list;
-  for (const colour_preset& preset : colour_presets()) {
+  for (const ColourPreset& preset : colour_presets()) {
     char line[160];
     std::snprintf(line, sizeof line, "%-14s %s\n", preset.name, preset.summary);
     list += line;
@@ -96,13 +96,13 @@ int colours_command(const std::vector<std::string>& args, std::string* out, std:
   adjust_rec rec;
   if (!read_record(path, &rec, err)) return 1;
 
-  std::vector<legibility_finding> findings = legibility_findings(rec);
-  for (const legibility_finding& finding : findings)
+  std::vector<LegibilityFinding> findings = legibility_findings(rec);
+  for (const LegibilityFinding& finding : findings)
     *out += path + ": " + describe(finding, rec) + "\n";
   if (!findings.empty()) return 1;
 
   *out += path + ": nothing hard to see";
-  closest_pair closest = closest_neighbours(rec);
+  ClosestPair closest = closest_neighbours(rec);
   if (closest.row >= 0) {
     *out += "; the closest neighbours are " + area(closest.row) + " and " +
             area(closest.other_row) + " (" + difference_text(closest.difference) + " with " +
@@ -119,7 +119,7 @@ int preset_command(const std::vector<std::string>& args, std::string* out, std::
   }
   const std::string& name = args[1];
   if (name.size() > 1 && name[0] == '-') return usage_error("unknown option '" + name + "'", err);
-  const colour_preset* preset = find_colour_preset(name);
+  const ColourPreset* preset = find_colour_preset(name);
   if (preset == nullptr)
     return usage_error("no colour set '" + name + "' ('adjpar preset' lists them)", err);
   std::string path;

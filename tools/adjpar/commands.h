@@ -17,12 +17,12 @@ int take_file_operand(const std::vector<std::string>& args, std::size_t first, s
                       bool* force, std::string* err);
 
 // A settings file read whole; a file too large to be one is refused.
-struct read_result {
+struct ReadResult {
   bool ok = false;
   std::vector<uint8_t> bytes;
   std::string error;  // one line, without "adjpar: "
 };
-read_result read_file(const std::string& path);
+ReadResult read_file(const std::string& path);
 
 // "light red" for 12.
 const char* colour_name(int colour);

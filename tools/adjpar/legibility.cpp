@@ -18,8 +18,8 @@ constexpr int kVisionCount = 4;
 
 // Machado, Oliveira and Fernandes (2009), "A Physiologically-based Model
 // for Simulation of Color Vision Deficiency", severity 1.0, for linear RGB.
-using matrix = std::array<std::array<double, 3>, 3>;
-constexpr matrix kSimulation[kVisionCount] = {
+using Matrix = std::array<std::array<double, 3>, 3>;
+constexpr Matrix kSimulation[kVisionCount] = {
     {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
     {{{0.152286, 1.052583, -0.204868},
       {0.114503, 0.786281, 0.099216},
@@ -32,7 +32,7 @@ constexpr matrix kSimulation[kVisionCount] = {
       {0.004733, 0.691367, 0.303900}}},
 };
 
-struct lab_table {
+struct LabTable {
   cmsCIELab lab[kVisionCount][kColours];
 };
 
@@ -47,7 +47,7 @@ cmsHPROFILE linear_srgb_profile() {
   return profile;
 }
 
-lab_table make_table() {
+LabTable make_table() {
   cmsHPROFILE srgb = cmsCreate_sRGBProfile();
   cmsHPROFILE linear = linear_srgb_profile();
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
@@ -58,7 +58,7 @@ lab_table make_table() {
       cmsCreateTransform(linear, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
   assert(to_linear != nullptr && to_lab != nullptr);
 
-  lab_table table;
+  LabTable table;
   for (int colour = 0; colour < kColours; ++colour) {
     uint32_t rgb = kPaletteRgb[colour];
     double encoded[3] = {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
@@ -83,8 +83,8 @@ lab_table make_table() {
   return table;
 }
 
-const lab_table& table() {
-  static const lab_table instance = make_table();
+const LabTable& table() {
+  static const LabTable instance = make_table();
   return instance;
 }
 
@@ -92,37 +92,37 @@ bool is_colour(int value) {
   return value >= 0 && value < kColours;
 }
 
-struct row_pair {
+struct RowPair {
   int row, other_row;
-  hidden_effect effect;
+  HiddenEffect effect;
 };
 
 using namespace colour_row;
 
 // Pairs that must never share a colour number.
-std::vector<row_pair> hiding_pairs() {
-  std::vector<row_pair> pairs;
+std::vector<RowPair> hiding_pairs() {
+  std::vector<RowPair> pairs;
   for (int top = kLeftLittle; top <= kSpaceBar; ++top)
-    pairs.push_back({kKeySymbol, top, hidden_effect::letters});
-  pairs.push_back({kKeySides, kBackground, hidden_effect::key_edges});
-  pairs.push_back({kSand, kGlass, hidden_effect::sand});
-  pairs.push_back({kGlass, kBaseAndTop, hidden_effect::clock_parts});
-  pairs.push_back({kHands, kBackground, hidden_effect::hands});
+    pairs.push_back({kKeySymbol, top, HiddenEffect::letters});
+  pairs.push_back({kKeySides, kBackground, HiddenEffect::key_edges});
+  pairs.push_back({kSand, kGlass, HiddenEffect::sand});
+  pairs.push_back({kGlass, kBaseAndTop, HiddenEffect::clock_parts});
+  pairs.push_back({kHands, kBackground, HiddenEffect::hands});
   return pairs;
 }
 
 // Pairs that stand side by side and must be told apart.
-std::vector<row_pair> neighbour_pairs() {
-  std::vector<row_pair> pairs;
+std::vector<RowPair> neighbour_pairs() {
+  std::vector<RowPair> pairs;
   for (int zone = kLeftLittle; zone < kRightLittle; ++zone)
-    pairs.push_back({zone, zone + 1, hidden_effect::neighbours});
+    pairs.push_back({zone, zone + 1, HiddenEffect::neighbours});
   for (int top = kLeftLittle; top <= kSpaceBar; ++top)
-    pairs.push_back({top, kKeySides, hidden_effect::neighbours});
+    pairs.push_back({top, kKeySides, HiddenEffect::neighbours});
   return pairs;
 }
 
-legibility_finding finding_of(legibility_finding::kind what, int row, int other_row = -1) {
-  legibility_finding finding;
+LegibilityFinding finding_of(LegibilityFinding::Kind what, int row, int other_row = -1) {
+  LegibilityFinding finding;
   finding.what = what;
   finding.row = row;
   finding.other_row = other_row;
@@ -131,21 +131,21 @@ legibility_finding finding_of(legibility_finding::kind what, int row, int other_
 
 }  // namespace
 
-const char* vision_name(vision v) {
+const char* vision_name(Vision v) {
   switch (v) {
-    case vision::normal:
+    case Vision::normal:
       return "normal vision";
-    case vision::protanopia:
+    case Vision::protanopia:
       return "protanopia";
-    case vision::deuteranopia:
+    case Vision::deuteranopia:
       return "deuteranopia";
-    case vision::tritanopia:
+    case Vision::tritanopia:
       return "tritanopia";
   }
   return "";
 }
 
-double colour_difference(int colour_a, int colour_b, vision v) {
+double colour_difference(int colour_a, int colour_b, Vision v) {
   assert(is_colour(colour_a) && is_colour(colour_b));
   const cmsCIELab* seen = table().lab[static_cast<int>(v)];
   cmsCIELab a = seen[colour_a], b = seen[colour_b];
@@ -153,43 +153,43 @@ double colour_difference(int colour_a, int colour_b, vision v) {
 }
 
 double least_difference(int colour_a, int colour_b) {
-  double least = colour_difference(colour_a, colour_b, vision::normal);
-  for (vision v : kVisions) least = std::min(least, colour_difference(colour_a, colour_b, v));
+  double least = colour_difference(colour_a, colour_b, Vision::normal);
+  for (Vision v : kVisions) least = std::min(least, colour_difference(colour_a, colour_b, v));
   return least;
 }
 
 double lightness(int colour) {
   assert(is_colour(colour));
-  return table().lab[static_cast<int>(vision::normal)][colour].L;
+  return table().lab[static_cast<int>(Vision::normal)][colour].L;
 }
 
-std::vector<legibility_finding> legibility_findings(const adjust_rec& rec) {
-  using kind = legibility_finding::kind;
-  std::vector<legibility_finding> findings;
-  std::vector<row_pair> hiding = hiding_pairs(), neighbours = neighbour_pairs();
+std::vector<LegibilityFinding> legibility_findings(const adjust_rec& rec) {
+  using Kind = LegibilityFinding::Kind;
+  std::vector<LegibilityFinding> findings;
+  std::vector<RowPair> hiding = hiding_pairs(), neighbours = neighbour_pairs();
 
   bool judged[kColourCount] = {};
   for (const auto* pairs : {&hiding, &neighbours}) {
-    for (const row_pair& pair : *pairs) judged[pair.row] = judged[pair.other_row] = true;
+    for (const RowPair& pair : *pairs) judged[pair.row] = judged[pair.other_row] = true;
   }
   for (int row = 0; row < kColourCount; ++row) {
     if (judged[row] && !is_colour(rec.clr[row]))
-      findings.push_back(finding_of(kind::not_a_colour, row));
+      findings.push_back(finding_of(Kind::not_a_colour, row));
   }
 
   for (const auto* pairs : {&hiding, &neighbours}) {
-    for (const row_pair& pair : *pairs) {
+    for (const RowPair& pair : *pairs) {
       int a = rec.clr[pair.row], b = rec.clr[pair.other_row];
       if (!is_colour(a) || !is_colour(b)) continue;
       if (a == b) {
-        legibility_finding same = finding_of(kind::same_colour, pair.row, pair.other_row);
+        LegibilityFinding same = finding_of(Kind::same_colour, pair.row, pair.other_row);
         same.effect = pair.effect;
         findings.push_back(same);
         continue;
       }
       if (pairs == &hiding) continue;
-      legibility_finding finding = finding_of(kind::look_alike, pair.row, pair.other_row);
-      for (vision v : kVisions) {
+      LegibilityFinding finding = finding_of(Kind::look_alike, pair.row, pair.other_row);
+      for (Vision v : kVisions) {
         double difference = colour_difference(a, b, v);
         if (difference < kLookAlikeBelow) finding.visions.push_back({v, difference});
       }
@@ -199,12 +199,12 @@ std::vector<legibility_finding> legibility_findings(const adjust_rec& rec) {
   return findings;
 }
 
-closest_pair closest_neighbours(const adjust_rec& rec) {
-  closest_pair closest;
-  for (const row_pair& pair : neighbour_pairs()) {
+ClosestPair closest_neighbours(const adjust_rec& rec) {
+  ClosestPair closest;
+  for (const RowPair& pair : neighbour_pairs()) {
     int a = rec.clr[pair.row], b = rec.clr[pair.other_row];
     if (!is_colour(a) || !is_colour(b)) continue;
-    for (vision v : kVisions) {
+    for (Vision v : kVisions) {
       double difference = colour_difference(a, b, v);
       if (closest.row < 0 || difference < closest.difference)
         closest = {pair.row, pair.other_row, v, difference};

@@ -20,12 +20,12 @@
 
 #include "record/record.h"
 
-enum class vision { normal, protanopia, deuteranopia, tritanopia };
-constexpr vision kVisions[] = {vision::normal, vision::protanopia, vision::deuteranopia,
-                               vision::tritanopia};
+enum class Vision { normal, protanopia, deuteranopia, tritanopia };
+constexpr Vision kVisions[] = {Vision::normal, Vision::protanopia, Vision::deuteranopia,
+                               Vision::tritanopia};
 
 // "normal vision", "protanopia", ...
-const char* vision_name(vision v);
+const char* vision_name(Vision v);
 
 // Two colours closer than this (CIEDE2000) count as looking alike. See the
 // README ("Colours every learner can see") for the reason of the figure.
@@ -48,14 +48,14 @@ constexpr int kBackground = 18;
 }  // namespace colour_row
 
 // CIEDE2000 distance of two colour numbers (0 to 15) as seen with `v`.
-double colour_difference(int colour_a, int colour_b, vision v);
+double colour_difference(int colour_a, int colour_b, Vision v);
 // The smallest of the four.
 double least_difference(int colour_a, int colour_b);
 // CIELAB lightness L* of a colour number (0 black to 100 white).
 double lightness(int colour);
 
 // What a same-colour pair hides.
-enum class hidden_effect {
+enum class HiddenEffect {
   letters,      // the key symbol on a key top
   key_edges,    // key sides on the background
   sand,         // sand in the glass
@@ -64,20 +64,20 @@ enum class hidden_effect {
   neighbours,   // two neighbouring areas that must be told apart
 };
 
-struct legibility_finding {
-  enum class kind {
+struct LegibilityFinding {
+  enum class Kind {
     not_a_colour,  // row holds no colour 0 to 15; its pairs are not judged
     same_colour,   // row and other_row have one colour number
     look_alike,    // different numbers, closer than kLookAlikeBelow for some visions
   } what;
   int row;
   int other_row = -1;
-  hidden_effect effect = hidden_effect::neighbours;  // same_colour
-  struct too_close {
-    vision who;
+  HiddenEffect effect = HiddenEffect::neighbours;  // same_colour
+  struct TooClose {
+    Vision who;
     double difference;
   };
-  std::vector<too_close> visions;  // look_alike, in the order of kVisions
+  std::vector<TooClose> visions;  // look_alike, in the order of kVisions
 };
 
 // Every finding for the record, in a fixed order: rows that hold no colour,
@@ -85,14 +85,14 @@ struct legibility_finding {
 // background, sand and glass, glass and base and top, hands and
 // background), then the neighbours (the finger zones side by side, then each
 // key top and the key sides).
-std::vector<legibility_finding> legibility_findings(const adjust_rec& rec);
+std::vector<LegibilityFinding> legibility_findings(const adjust_rec& rec);
 
 // The neighbouring pair that comes closest, for a report that found
 // nothing. row is -1 when no pair could be judged.
-struct closest_pair {
+struct ClosestPair {
   int row = -1;
   int other_row = -1;
-  vision who = vision::normal;
+  Vision who = Vision::normal;
   double difference = 0;
 };
-closest_pair closest_neighbours(const adjust_rec& rec);
+ClosestPair closest_neighbours(const adjust_rec& rec);

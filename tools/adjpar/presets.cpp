@@ -20,13 +20,13 @@ namespace {
 using namespace colour_row;
 
 // A set by area; the finger zones run left to right across the keyboard.
-struct colour_set {
+struct ColourSet {
   int16_t fingers[8];
   int16_t additional_keys, space_bar, key_sides, key_symbol;
   int16_t sand, glass, base_and_top, hands, background;
 };
 
-const colour_set kHighContrast = {
+const ColourSet kHighContrast = {
     .fingers = {LIGHTMAGENTA, LIGHTGREEN, LIGHTMAGENTA, LIGHTGREEN, LIGHTMAGENTA, LIGHTGREEN,
                 LIGHTMAGENTA, LIGHTGREEN},
     .additional_keys = YELLOW,
@@ -42,7 +42,7 @@ const colour_set kHighContrast = {
 
 // The finger zones and key sides from search_colour_safe; the rest are the
 // defaults.
-const colour_set kColourSafe = {
+const ColourSet kColourSafe = {
     .fingers = {LIGHTMAGENTA, YELLOW, CYAN, LIGHTCYAN, LIGHTRED, CYAN, YELLOW, LIGHTMAGENTA},
     .additional_keys = LIGHTGRAY,
     .space_bar = LIGHTGRAY,
@@ -55,7 +55,7 @@ const colour_set kColourSafe = {
     .background = CYAN,
 };
 
-void copy_rows(const colour_set& set, int16_t* clr) {
+void copy_rows(const ColourSet& set, int16_t* clr) {
   std::copy(set.fingers, set.fingers + 8, clr + kLeftLittle);
   clr[kAdditionalKeys] = set.additional_keys;
   clr[kSpaceBar] = set.space_bar;
@@ -68,18 +68,18 @@ void copy_rows(const colour_set& set, int16_t* clr) {
   clr[kBackground] = set.background;
 }
 
-std::vector<colour_preset> make_presets() {
-  colour_preset defaults{"default", "the Paintbrush Menu's defaults", {}};
+std::vector<ColourPreset> make_presets() {
+  ColourPreset defaults{"default", "the Paintbrush Menu's defaults", {}};
   adjust_rec rec = default_record();
   std::copy(rec.clr, rec.clr + kColourCount, defaults.clr);
 
-  colour_preset high_contrast{
+  ColourPreset high_contrast{
       "high-contrast",
       "black edges and letters on light keys on white; neighbours far apart for everyone",
       {}};
   copy_rows(kHighContrast, high_contrast.clr);
 
-  colour_preset colour_safe{
+  ColourPreset colour_safe{
       "colour-safe",
       "five finger colours that stay apart with protanopia, deuteranopia and tritanopia",
       {}};
@@ -87,34 +87,34 @@ std::vector<colour_preset> make_presets() {
   return {defaults, high_contrast, colour_safe};
 }
 
-using differences = std::vector<double>;
+using Differences = std::vector<double>;
 
-differences sorted(differences list) {
+Differences sorted(Differences list) {
   std::sort(list.begin(), list.end());
   return list;
 }
 
 }  // namespace
 
-const std::vector<colour_preset>& colour_presets() {
-  static const std::vector<colour_preset> presets = make_presets();
+const std::vector<ColourPreset>& colour_presets() {
+  static const std::vector<ColourPreset> presets = make_presets();
   return presets;
 }
 
-const colour_preset* find_colour_preset(const std::string& name) {
-  for (const colour_preset& preset : colour_presets()) {
+const ColourPreset* find_colour_preset(const std::string& name) {
+  for (const ColourPreset& preset : colour_presets()) {
     if (name == preset.name) return &preset;
   }
   return nullptr;
 }
 
-void apply_colour_preset(const colour_preset& preset, adjust_rec* rec) {
+void apply_colour_preset(const ColourPreset& preset, adjust_rec* rec) {
   for (int row = 0; row < kColourCount; ++row) {
     if (kRecordFields[colour_field(row)].edited) rec->clr[row] = preset.clr[row];
   }
 }
 
-colour_safe_choice search_colour_safe(const adjust_rec& base) {
+ColourSafeChoice search_colour_safe(const adjust_rec& base) {
   const int symbol = base.clr[kKeySymbol];
   const int other_keys[] = {base.clr[kAdditionalKeys], base.clr[kSpaceBar]};
 
@@ -129,7 +129,7 @@ colour_safe_choice search_colour_safe(const adjust_rec& base) {
   // key top apart from the sides.
   std::vector<int> best_set;
   int best_sides = -1;
-  differences best;
+  Differences best;
   const int n = static_cast<int>(candidates.size());
   std::vector<bool> pick(static_cast<std::size_t>(n), false);
   std::fill(pick.begin(), pick.begin() + std::min(n, 5), true);
@@ -138,14 +138,14 @@ colour_safe_choice search_colour_safe(const adjust_rec& base) {
     for (int i = 0; i < n; ++i) {
       if (pick[static_cast<std::size_t>(i)]) set.push_back(candidates[static_cast<std::size_t>(i)]);
     }
-    differences among;
+    Differences among;
     for (std::size_t i = 0; i < set.size(); ++i) {
       for (std::size_t j = i + 1; j < set.size(); ++j)
         among.push_back(least_difference(set[i], set[j]));
     }
     for (int sides = 0; sides < 16; ++sides) {
       if (sides == base.clr[kBackground]) continue;
-      differences all = among;
+      Differences all = among;
       for (int top : set) all.push_back(least_difference(top, sides));
       for (int top : other_keys) all.push_back(least_difference(top, sides));
       all = sorted(all);
@@ -160,14 +160,14 @@ colour_safe_choice search_colour_safe(const adjust_rec& base) {
   // Which finger takes which colour: the neighbours as far apart as they
   // can be. The right hand mirrors the left, so its ring and little finger
   // pairs are the left hand's.
-  colour_safe_choice choice{};
-  differences best_order;
+  ColourSafeChoice choice{};
+  Differences best_order;
   std::vector<int> order = best_set;
   bool first = true;
   do {
     const int little = order[0], ring = order[1], middle = order[2], left_index = order[3],
               right_index = order[4];
-    differences neighbours =
+    Differences neighbours =
         sorted({least_difference(little, ring), least_difference(ring, middle),
                 least_difference(middle, left_index), least_difference(left_index, right_index),
                 least_difference(right_index, middle)});

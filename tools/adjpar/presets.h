@@ -10,19 +10,19 @@
 
 #include "record/record.h"
 
-struct colour_preset {
+struct ColourPreset {
   const char* name;
   const char* summary;        // one line for the list of sets
   int16_t clr[kColourCount];  // only the rows the Paintbrush Menu edits count
 };
 
 // In the order `adjpar preset` lists them.
-const std::vector<colour_preset>& colour_presets();
+const std::vector<ColourPreset>& colour_presets();
 // nullptr when there is no set of that name.
-const colour_preset* find_colour_preset(const std::string& name);
+const ColourPreset* find_colour_preset(const std::string& name);
 
 // Gives the record the set's colours; nothing else changes.
-void apply_colour_preset(const colour_preset& preset, adjust_rec* rec);
+void apply_colour_preset(const ColourPreset& preset, adjust_rec* rec);
 
 // The search that chose the colour-safe finger zones and key sides, kept so
 // that the tests can show the committed set is still what it finds. The
@@ -30,11 +30,11 @@ void apply_colour_preset(const colour_preset& preset, adjust_rec* rec);
 // must stay readable on every finger colour, the additional keys and space
 // bar, whose colour the fingers leave to them, and the background, which
 // the key sides must not match.
-struct colour_safe_choice {
+struct ColourSafeChoice {
   int little, ring, middle, left_index, right_index;  // mirrored on the right hand
   int key_sides;
 };
-colour_safe_choice search_colour_safe(const adjust_rec& base);
+ColourSafeChoice search_colour_safe(const adjust_rec& base);
 
 // Key tops must differ from the key symbol by at least this much CIELAB
 // lightness for its letters to read (black letters then reach about WCAG's
