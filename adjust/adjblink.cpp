@@ -6,9 +6,10 @@
 // The panel of the last drawing call is kept, so that the next erase call
 // paints exactly that area in the screen colour.
 
+#include "adjust/adjblink.h"
+
 #include <cstdint>
 
-#include "adjust/adjust.h"
 #include "kit/shapes.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "adjust/adjblink.h"
 #include "kit/clock.h"
 #include "kit/handover.h"
 #include "kit/hands.h"

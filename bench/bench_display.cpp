@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/display_headless.h"
+#include "platform/display_sdl.h"
 #include "platform/graphics.h"
 #include "tests/support/xvfb.h"
 

@@ -35,6 +35,8 @@
 #include "kit/help.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/keyscript.h"
 #include "platform/session.h"
 #include "record/record.h"
 

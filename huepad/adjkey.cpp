@@ -5,9 +5,10 @@
 // corner lines) and the legend of the selected keyboard row. The box of the
 // last draw is kept in a static table, so an erase paints exactly that box in
 // the screen's cyan whatever arguments it is given.
+#include "huepad/adjkey.h"
+
 #include <cstdint>
 
-#include "huepad/huepad.h"
 #include "kit/shapes.h"
 #include "platform/graphics.h"
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "huepad/adjkey.h"
 #include "kit/clock.h"
 #include "kit/handover.h"
 #include "kit/hands.h"

@@ -1,7 +1,7 @@
 // Display backends: where the shown page goes and where window keys and the
 // passing of time come from.
 //
-// The keyboard (keyboard.cpp) owns the one Display in use: it presents the
+// The keyboard (keyboard.h) owns the one Display in use: it presents the
 // shown page whenever the program waits for a key or pauses, and sleeps in
 // pump() until the next window event or the end of the wait. The session
 // (session.cpp) picks the backend and hands it over with attach_display.
@@ -11,8 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/keyscript.h"
 
 class Display {
  public:
@@ -27,21 +25,4 @@ class Display {
   virtual long long now_ms() = 0;
 };
 
-// A window titled `title`; nullptr with SDL's reason in *error when none
-// can be opened.
-std::unique_ptr<Display> open_sdl_display(const char* title, std::string* error);
-// No window. With virtual_clock, pump() advances a clock of its own at once
-// instead of sleeping (for in-process tests).
-std::unique_ptr<Display> open_headless_display(bool virtual_clock);
-
-// The 16 standard colours as 0xRRGGBB, by colour number.
-extern const uint32_t kPaletteRgb[16];
-
-// Hands the keyboard a new display and key feed, dropping all input state
-// (queued keys, a quit). Installs the page-switch hook.
-void attach_display(std::unique_ptr<Display> display, KeyFeed feed);
-// Closes the display; the keyboard then answers KEY_QUIT.
-void detach_display();
-// Where a program started now should go on in the key script, or -1 when
-// no script is being played.
-long script_resume_position();
+// The backends: display_sdl.h (a window) and display_headless.h (none).

@@ -2,10 +2,10 @@
 // tests, no key is ever typed here, and time is either the real clock (a
 // program run with KEYMARCH_VIDEO=headless) or a virtual one that jumps
 // forward instead of sleeping (in-process tests).
+#include "platform/display_headless.h"
+
 #include <chrono>
 #include <thread>
-
-#include "platform/display.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 // looked up, only when the first window opens. Debian's SDL brings some
 // 3 MiB of further libraries (sound, X11, Wayland, D-Bus, ...) that a run
 // without a window has no use for.
+#include "platform/display_sdl.h"
+
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 
@@ -25,7 +27,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/display_sdl_keys.h"
 #include "platform/display_sdl_x11.h"
 #include "platform/graphics.h"

@@ -2,10 +2,15 @@
 // colours and styles, single pixels. The primitives live in graphics_*.cpp.
 #include <cassert>
 
-#include "platform/graphics_state.h"
+#include "platform/internal/graphics_state.h"
 
 const int egavga_driver = VGA;
 const int triplex_font = TRIPLEX_FONT;
+
+const uint32_t kPaletteRgb[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
 
 GraphicsState& graphics_state() {
   static GraphicsState state;

@@ -1,9 +1,10 @@
 // Graphics layer: a 16-colour, two-page 640 x 350 software framebuffer with
 // the procedural drawing calls the two adjustment programs are written in.
 //
-// Data flow: every call reads or changes one drawing state (graphics_state.h);
-// primitives write colour numbers into the active page; the display backend
-// shows the visual page whenever the program waits for a key or pauses.
+// Data flow: every call reads or changes one drawing state
+// (internal/graphics_state.h); primitives write colour numbers into the
+// active page; the display backend shows the visual page whenever the
+// program waits for a key or pauses.
 // Colour numbers are used by their low four bits and every coordinate is
 // clipped to the page, so no input can index outside a table or a page.
 #pragma once
@@ -45,6 +46,9 @@ enum {
   YELLOW = 14,
   WHITE = 15,
 };
+
+// The same colours as 0xRRGGBB, as a display or a snapshot shows them.
+extern const uint32_t kPaletteRgb[16];
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 350;

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/graphics_state.h"
+#include "platform/internal/graphics_state.h"
 
 namespace {
 

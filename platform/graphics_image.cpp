@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/graphics_state.h"
+#include "platform/internal/graphics_state.h"
 
 namespace {
 

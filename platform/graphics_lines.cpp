@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics_state.h"
+#include "platform/internal/graphics_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/font.h"
-#include "platform/graphics_state.h"
+#include "platform/internal/graphics_state.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "platform/display.h"
 #include "platform/graphics.h"
-#include "platform/session.h"
+#include "platform/keyscript.h"
 #include "platform/snapshot.h"
 
 namespace {

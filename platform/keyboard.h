@@ -6,6 +6,12 @@
 // and brings the window up to date; nothing here spins.
 #pragma once
 
+#include <functional>
+#include <memory>
+
+class Display;
+class KeyFeed;
+
 // getch's answer once the window was closed or the key script is used up:
 // the program should end at once with status 0, saving nothing.
 constexpr int KEY_QUIT = -1;
@@ -23,6 +29,23 @@ void delay(unsigned milliseconds);
 void delay_or_key(unsigned milliseconds);
 // True once the window was closed or the script is used up.
 bool quit_requested();
+
+// The platform's side: the session hands the keyboard its display and key
+// feed, and tests look at the clock and the pauses.
+//
+// Hands the keyboard a new display and key feed, dropping all input state
+// (queued keys, a quit). Installs the page-switch hook.
+void attach_display(std::unique_ptr<Display> display, KeyFeed feed);
+// Closes the display; the keyboard then answers KEY_QUIT.
+void detach_display();
+// Where a program started now should go on in the key script, or -1 when
+// no script is being played.
+long script_resume_position();
+// Milliseconds on the display's clock (virtual in tests); 0 without one.
+long long platform_now_ms();
+// For tests: called at the start of every pause with its length, so a test
+// can look at the picture the pause holds (a pressed key, an animation phase).
+void set_pause_observer(std::function<void(unsigned milliseconds)> observer);
 
 // PC scan codes of the extended keys the programs and scripts use.
 enum : int {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/display.h"
+#include "platform/keyboard.h"
 #include "platform/session.h"
 
 namespace {

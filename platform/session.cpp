@@ -13,6 +13,9 @@
 #include <utility>
 
 #include "platform/display.h"
+#include "platform/display_headless.h"
+#include "platform/display_sdl.h"
+#include "platform/keyboard.h"
 #include "platform/keyscript.h"
 
 namespace {

@@ -8,7 +8,6 @@
 //                            with token N of the same script.
 #pragma once
 
-#include <functional>
 #include <string>
 
 // Opens the display and the key script named by the environment. Returns 0,
@@ -23,10 +22,3 @@ bool platform_open_test(const char* script_text, std::string* error = nullptr);
 
 // Closes the display; safe to call twice.
 void platform_close();
-
-// Milliseconds on the platform clock (virtual in tests).
-long long platform_now_ms();
-
-// For tests: called at the start of every pause with its length, so a test
-// can look at the picture the pause holds (a pressed key, an animation phase).
-void set_pause_observer(std::function<void(unsigned milliseconds)> observer);

@@ -13,6 +13,7 @@
 
 #include "adjust/adjust.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/session.h"
 #include "record/record.h"

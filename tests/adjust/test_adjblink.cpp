@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "adjust/adjblink.h"
 #include "adjust_harness.h"
 #include "platform/keyboard.h"
 

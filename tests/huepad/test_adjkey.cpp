@@ -1,5 +1,5 @@
 // The finger-zone preview drawn and erased on its own, on a cleared page.
-#include "huepad/huepad.h"
+#include "huepad/adjkey.h"
 #include "tests/huepad/huepad_fixture.h"
 
 namespace {

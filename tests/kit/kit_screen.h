@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "platform/session.h"
 #include "tests/support/pages.h"
 #include "tests/support/pixels.h"

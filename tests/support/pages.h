@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/graphics.h"
 #include "tests/support/pixels.h"
 #include "tests/support/png.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/graphics_state.h"
+#include "platform/internal/graphics_state.h"
 #include "tests/support/pages.h"
 
 namespace testpix {

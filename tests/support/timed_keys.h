@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/keyboard.h"
 #include "platform/keyscript.h"
 
 namespace testsupport {

@@ -9,7 +9,7 @@
 #include <array>
 #include <cassert>
 
-#include "platform/display.h"
+#include "platform/graphics.h"
 
 namespace {
 

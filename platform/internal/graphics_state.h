@@ -1,6 +1,8 @@
 // The one drawing state behind the procedural calls of graphics.h, and the
 // span writers the primitives share. Every primitive clips its work to the
 // page once, at its top, and then writes whole spans through these helpers.
+// Only the graphics layer's own files (and tests that must save and put back
+// the whole state) include it.
 #pragma once
 
 #include <array>
