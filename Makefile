@@ -7,9 +7,9 @@ JOBS       ?= $(shell nproc)
 
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev libpng-dev zlib1g-dev console-setup-linux console-data hershey-fonts-data \
-            liblcms2-dev xvfb xdotool x11-apps libx11-dev clang libclang-rt-14-dev valgrind
+            liblcms2-dev xvfb xdotool x11-apps libx11-dev clang libclang-rt-14-dev clang-format valgrind
 
-.PHONY: all deps build build-asan test run bench fuzz golden clean
+.PHONY: all deps build build-asan test run bench fuzz golden clean format format-check
 
 all: build
 
@@ -73,6 +73,18 @@ fuzz: deps
 run: build
 	tools/make_demo.sh $(BUILD) demo
 	tools/run_demo.sh demo
+
+# Layout by .clang-format, over every C++ file git tracks. `make format`
+# rewrites them in place; `make format-check` only lists what it would
+# change and fails if anything would.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null || \
+                 find . -path ./build\* -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+
+format: deps
+	clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz demo
