@@ -26,6 +26,7 @@
 #include "kit/startup.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "record/fields.h"
 #include "record/record.h"
 
 namespace {
@@ -225,7 +226,8 @@ int adjust_main(int argc, char** argv) {
     if (key >= SCAN_F2 && key <= SCAN_F6) {
       menua('0', key - SCAN_F1);
       if (key == SCAN_F2) {
-        if (save_or_notify("adjust", screen.rec)) screen.keys.notice_shown = true;
+        if (save_or_notify("adjust", &param, screen.rec, kFlagFields))
+          screen.keys.notice_shown = true;
       } else {
         closegraph();
         release_selector(screen.selector);

@@ -24,6 +24,7 @@
 #include "kit/startup.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "record/fields.h"
 #include "record/record.h"
 
 namespace {
@@ -279,7 +280,8 @@ int huepad_main(int argc, char** argv) {
       menuc('0', key - SCAN_F1);
       if (key == SCAN_F1) continue;  // a typed ';': the press effect only
       if (key == SCAN_F2) {
-        if (save_or_notify("huepad", screen.rec)) screen.keys.notice_shown = true;
+        if (save_or_notify("huepad", &param, screen.rec, kColourFields))
+          screen.keys.notice_shown = true;
         continue;
       }
       release_selector(screen.selector);

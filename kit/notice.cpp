@@ -45,9 +45,10 @@ void clear_notice() {
   fill_strip(0, kScreenWidth - 1, kScreenColour);
 }
 
-bool save_or_notify(const char* program, const adjust_rec& rec) {
+bool save_or_notify(const char* program, record_file* file, const adjust_rec& rec,
+                    field_mask owned) {
   std::string error;
-  if (save_record(kParamFile, rec, &error)) return false;
+  if (save_record(file, rec, owned, &error)) return false;
   std::fprintf(stderr, "%s: %s\n", program, error.c_str());
   show_notice("Can't write 'adjust.par'");
   return true;

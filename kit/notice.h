@@ -6,17 +6,19 @@
 // leaves the drawing and fill colour cyan.
 #pragma once
 
-struct adjust_rec;
-struct record_file;
+#include "record/record.h"
 
 void show_notice(const char* text);
 void clear_notice();
 
-// F2 of both programs: writes rec to "adjust.par". When that fails the old
-// file stays as it was, the reason goes to standard error after the
-// program's name, and the notice "Can't write 'adjust.par'" is shown.
-// Returns true when the notice is up.
-bool save_or_notify(const char* program, const adjust_rec& rec);
+// F2 of both programs: saves the fields of rec the program owns (kFlagFields
+// or kColourFields) into the file *file was loaded from, the other fields
+// as the file holds them now (save_record). When that fails the file stays
+// as it was, the reason goes to standard error after the program's name,
+// and the notice "Can't write 'adjust.par'" is shown. Returns true when the
+// notice is up.
+bool save_or_notify(const char* program, record_file* file, const adjust_rec& rec,
+                    field_mask owned);
 
 // Start of both programs: loads "adjust.par" into *rec. When that fails,
 // one line on standard error after the program's name says which file and

@@ -54,7 +54,7 @@ void advance_looking() {
   while (auto path = in.feed.advance(in.display->now_ms(), true)) {
     std::string error;
     if (!write_png_snapshot(path->c_str(), graph_page_pixels(getvisualpage()), &error))
-      std::fprintf(stderr, "cannot write snapshot %s: %s\n", path->c_str(), error.c_str());
+      std::fprintf(stderr, "snapshot: %s\n", error.c_str());
   }
   if (in.feed.used_up()) in.quit = true;
 }

@@ -2,11 +2,11 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <vector>
 
+#include "files/write.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -24,9 +24,17 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
-// The libpng part, kept free of C++ objects because libpng reports errors by
-// longjmp. Returns nullptr or the reason.
-const char* write_png_rows(FILE* file, const uint8_t* pixels, PngFailure* failure) {
+void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void flush_nothing(png_structp) {}
+
+// The libpng part, kept free of C++ objects of its own because libpng
+// reports errors by longjmp. Appends the PNG file to *out; returns nullptr
+// or the reason.
+const char* encode_png(const uint8_t* pixels, std::vector<uint8_t>* out, PngFailure* failure) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, on_png_error, on_png_warning);
   if (png == nullptr) return "out of memory";
@@ -39,7 +47,7 @@ const char* write_png_rows(FILE* file, const uint8_t* pixels, PngFailure* failur
     png_destroy_write_struct(&png, &info);
     return failure->message;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, out, append_png_bytes, flush_nothing);
   png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -64,21 +72,12 @@ const char* write_png_rows(FILE* file, const uint8_t* pixels, PngFailure* failur
 }  // namespace
 
 bool write_png_snapshot(const char* path, const uint8_t* pixels, std::string* error) {
-  std::string temporary = std::string(path) + ".tmp";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    *error = std::strerror(errno);
-    return false;
-  }
+  std::vector<uint8_t> png;
+  png.reserve(16 << 10);
   PngFailure failure{};
-  const char* reason = write_png_rows(file, pixels, &failure);
-  bool closed = std::fclose(file) == 0;
-  if (reason == nullptr && !closed) reason = std::strerror(errno);
-  if (reason == nullptr && std::rename(temporary.c_str(), path) != 0) reason = std::strerror(errno);
-  if (reason != nullptr) {
-    *error = reason;
-    std::remove(temporary.c_str());
+  if (const char* reason = encode_png(pixels, &png, &failure)) {
+    *error = std::string("can't make the picture: ") + reason;
     return false;
   }
-  return true;
+  return write_file(path, png, {}, error);
 }

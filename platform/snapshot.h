@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// Writes the page (kScreenWidth * kScreenHeight colour numbers) to path,
-// through a temporary file beside it so a failed write leaves no half file.
-// Returns false with the reason in *error.
+// Writes the page (kScreenWidth * kScreenHeight colour numbers) to path
+// with the file writer (files/write.h): a failed write leaves no half file,
+// and only a regular file is replaced. Returns false with one line in
+// *error ("can't write '/full/path': reason").
 bool write_png_snapshot(const char* path, const uint8_t* pixels, std::string* error);

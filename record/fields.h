@@ -44,7 +44,6 @@ constexpr int colour_field(int index) {
   return kFlagCount + index;
 }
 
-using field_mask = uint64_t;
 constexpr field_mask field_bit(int field) {
   return field_mask{1} << field;
 }

@@ -2,15 +2,23 @@
 //
 // One scanner turns file bytes into record bytes and keeps the offsets
 // where the record ends and the data ends; decode_record, the load and
-// adjpar all read through it. Loading streams the file through the scanner
-// in small chunks and stops as soon as the record (and whether anything
-// follows it) is known. Saving encodes the record, writes it to a temporary
-// file beside the real one, flushes it to disk and renames it over the old
-// file: the old contents are replaced in one step or not at all.
+// adjpar all read through it. Loading finds the file once (links resolved,
+// the folder kept open, files/write.h), streams it through the scanner in
+// small chunks and stops as soon as the record (and whether anything follows
+// it) is known.
+//
+// Saving takes the file's advisory lock (flock), reads the record the file
+// holds at that moment, puts the caller's own fields into it and hands the
+// encoded result to the file writer, which replaces the file in one step or
+// writes it in place. Two programs saving the same file so keep each
+// other's part; when nothing else wrote the file, the bytes are those of the
+// caller's record.
 #include "record/record.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -18,6 +26,8 @@
 #include <climits>
 #include <cstring>
 
+#include "files/names.h"
+#include "files/write.h"
 #include "record/fields.h"
 
 const char kParamFile[] = "adjust.par";
@@ -28,75 +38,47 @@ constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kEof = 0x1A;
 
-std::string absolute_path(const char* path) {
-  if (path[0] == '/') return path;
-  char cwd[PATH_MAX];
-  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
-  std::string out = cwd;
-  if (out.back() != '/') out += '/';
-  return out + path;
-}
+// Tries for the lock of a save. Saves hold it for milliseconds, so a long
+// wait means a program that keeps it; then the save fails rather than hang
+// the program that pressed F2.
+constexpr int kLockWaitMs = 10000;
+constexpr int kLockPollMs = 10;
+// How often a save starts over when other saves keep replacing the file.
+constexpr int kLockTries = 20;
 
-std::string describe(const char* what, const std::string& path, int err) {
-  return std::string(what) + " '" + path + "': " + std::strerror(err);
-}
-
-std::string folder_of(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// The file a save must replace: path itself, or the end of its chain of
-// symbolic links (relative targets are relative to the link's folder).
-bool final_target(const std::string& path, std::string* target, std::string* error) {
-  constexpr int kMaxLinks = 40;
-  std::string current = path;
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    struct stat st;
-    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      *target = current;
-      return true;
-    }
-    std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-    ssize_t n = readlink(current.c_str(), buf.data(), buf.size());
-    if (n < 0) {
-      *error = describe("can't read the link", current, errno);
-      return false;
-    }
-    if (static_cast<std::size_t>(n) == buf.size()) {
-      *error = describe("can't read the link", current, ENAMETOOLONG);
-      return false;
-    }
-    std::string next(buf.data(), static_cast<std::size_t>(n));
-    if (next.empty() || next[0] != '/') {
-      std::size_t slash = current.rfind('/');
-      if (slash != std::string::npos) next = current.substr(0, slash + 1) + next;
-    }
-    current = next;
+bool lock_exclusive(int fd) {
+  for (int waited_ms = 0;; waited_ms += kLockPollMs) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || waited_ms >= kLockWaitMs) return false;
+    struct timespec pause {
+      0, kLockPollMs * 1000000L
+    };
+    nanosleep(&pause, nullptr);
   }
-  *error = describe("can't follow the link", path, ELOOP);
-  return false;
 }
 
-bool write_all(int fd, const std::vector<uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+// Reads the record from an open file as a load does; false on a read error.
+bool read_record_from(int fd, adjust_rec* rec) {
+  record_scanner scanner;
+  uint8_t chunk[512];
+  off_t offset = 0;
+  while (!scanner.known()) {
+    ssize_t n = pread(fd, chunk, sizeof chunk, offset);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    done += static_cast<std::size_t>(n);
+    if (n == 0) break;
+    offset += n;
+    scanner.feed(chunk, static_cast<std::size_t>(n));
   }
+  *rec = scanner.finish().decoded.rec;
   return true;
 }
 
-mode_t new_file_mode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0644 & ~mask;
+std::string cant_write(const std::string& shown, const std::string& reason) {
+  return "can't write " + quoted(shown) + ": " + reason;
 }
 
 }  // namespace
@@ -211,41 +193,26 @@ bool load_record(const char* path, adjust_rec* rec, record_file* file) {
   *file = record_file{};
   file->path = path;
   file->full_path = absolute_path(path);
-  auto fail = [file](int err, const char* reason = nullptr) {
+  auto fail = [file](int err, std::string reason = {}) {
     file->error = err;
-    file->reason = reason != nullptr ? reason : std::strerror(err);
+    file->reason = reason.empty() ? std::strerror(err) : std::move(reason);
     return false;
   };
+  std::string reason;
+  int err = 0;
+  if (!locate_file(path, &file->place, &reason, &err)) return fail(err, reason);
   // Without O_NONBLOCK a pipe named adjust.par would hang the start before
   // the window could even be closed; a pipe or socket is no settings file.
-  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail(errno);
+  OwnedFd fd(openat(file->place.folder.get(), file->place.name.c_str(),
+                     O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+  if (!fd.valid()) return fail(errno);
   struct stat st;
-  if (fstat(fd, &st) != 0) {
-    int err = errno;
-    close(fd);
-    return fail(err);
-  }
-  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-    close(fd);
+  if (fstat(fd.get(), &st) != 0) return fail(errno);
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
     return fail(EINVAL, S_ISFIFO(st.st_mode) ? "a pipe is not a settings file"
                                              : "a socket is not a settings file");
-  }
-  record_scanner scanner;
-  uint8_t chunk[512];
-  while (!scanner.known()) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;  // also a folder named adjust.par (EISDIR)
-      close(fd);
-      return fail(err);
-    }
-    if (n == 0) break;
-    scanner.feed(chunk, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  *rec = scanner.finish().decoded.rec;
+  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (!read_record_from(fd.get(), rec)) return fail(errno);
   return true;
 }
 
@@ -255,66 +222,80 @@ bool load_record(const char* path, adjust_rec* rec) {
 }
 
 std::string load_failure_message(const record_file& file) {
-  std::string line = "can't open '" + file.full_path + "': " + file.reason;
-  if (file.error == ENOENT) line += " (adjpar new makes one)";
+  std::string line = "can't open " + quoted(file.full_path) + ": " + file.reason;
+  // Only where the folder is there would adjpar new succeed.
+  if (file.error == ENOENT && file.place.valid()) line += " (adjpar new makes one)";
   return line;
 }
 
+bool save_record(record_file* file, const adjust_rec& rec, field_mask owned, std::string* error) {
+  assert(file != nullptr && error != nullptr);
+  if (file->full_path.empty()) file->full_path = absolute_path(file->path);
+  std::string reason;
+  if (!file->place.valid() && !locate_file(file->path.c_str(), &file->place, &reason)) {
+    *error = cant_write(file->full_path, reason);
+    return false;
+  }
+  const FilePlace& place = file->place;
+  // Links were followed once, at the load. Where the name was a link then,
+  // it must still lead to the same file; anywhere else a link found now is
+  // not followed (the writer refuses it).
+  if (place.via_link) {
+    FilePlace now;
+    if (!locate_file(file->path.c_str(), &now, &reason)) {
+      *error = cant_write(file->full_path, reason);
+      return false;
+    }
+    if (!now.via_link || !same_place(now, place)) {
+      *error = "can't write " + quoted(file->full_path) +
+               ": the link now leads elsewhere than when the file was read; not following it";
+      return false;
+    }
+  }
+
+  for (int tries = 0; tries < kLockTries; ++tries) {
+    const int folder = place.folder.get();
+    OwnedFd fd(openat(folder, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    bool readable = fd.valid();
+    if (!fd.valid() && errno == EACCES)
+      fd = OwnedFd(
+          openat(folder, place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
+      // Nothing to lock or read: a vanished file is made again from this
+      // program's record; anything else the writer explains.
+      return write_file_at(place, encode_record(rec), {}, error);
+    }
+    struct stat st;
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+      return write_file_at(place, encode_record(rec), {}, error);
+    if (!lock_exclusive(fd.get())) {
+      *error = cant_write(place.shown, errno == EWOULDBLOCK
+                                           ? "another program has kept it locked for 10 s"
+                                           : std::strerror(errno));
+      return false;
+    }
+    // A save that replaced the file while this one waited has left the lock
+    // on the old file: start over on the new one.
+    struct stat now;
+    if (fstatat(folder, place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        now.st_dev != st.st_dev || now.st_ino != st.st_ino)
+      continue;
+    // The other program's part as the file holds it now; as read at the
+    // start only where the file can no longer be read.
+    adjust_rec theirs = rec;
+    if (readable && !read_record_from(fd.get(), &theirs)) theirs = rec;
+    const adjust_rec merged = merge_fields(theirs, rec, owned);
+    WriteOptions options;
+    options.expected = FileIdentity{st.st_dev, st.st_ino};
+    return write_file_at(place, encode_record(merged), options, error);
+  }
+  *error = cant_write(place.shown, "other programs kept replacing it");
+  return false;
+}
+
 bool save_record(const char* path, const adjust_rec& rec, std::string* error) {
-  assert(path != nullptr && error != nullptr);
-  std::string target;
-  if (!final_target(path, &target, error)) return false;
-
-  // Replacing a file we may not write would bypass its protection.
-  struct stat old;
-  bool exists = stat(target.c_str(), &old) == 0;
-  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    *error = describe("can't write", target, errno);
-    return false;
-  }
-  // Only a regular file is replaced: a rename over a device or a pipe would
-  // put a plain file where the system keeps something else.
-  if (exists && !S_ISREG(old.st_mode)) {
-    *error = "'" + target + "' is not a regular file";
-    return false;
-  }
-
-  std::string tmp = target + ".XXXXXX";
-  int fd = mkstemp(tmp.data());
-  if (fd < 0) {
-    *error = describe("can't create a temporary file in", folder_of(target), errno);
-    return false;
-  }
-  mode_t mode = exists ? (old.st_mode & 07777) : new_file_mode();
-  const char* step = nullptr;
-  int err = 0;
-  if (fchmod(fd, mode) != 0) {
-    step = "can't set the permissions of";
-  } else if (!write_all(fd, encode_record(rec))) {
-    step = "can't write";
-  } else if (fsync(fd) != 0) {
-    step = "can't flush";
-  }
-  if (step != nullptr) err = errno;
-  if (close(fd) != 0 && step == nullptr) {
-    step = "can't write";
-    err = errno;
-  }
-  if (step == nullptr && rename(tmp.c_str(), target.c_str()) != 0) {
-    step = "can't replace";
-    err = errno;
-  }
-  if (step != nullptr) {
-    *error = describe(step, target, err);
-    unlink(tmp.c_str());
-    return false;
-  }
-
-  // Make the rename itself durable; the new contents are already on disk.
-  int dir = open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return true;
+  record_file file;
+  file.path = path;
+  file.full_path = absolute_path(path);
+  return save_record(&file, rec, kAllFields, error);
 }

@@ -7,7 +7,7 @@
 // ignored; a short file is completed with the default values.
 //
 // The field table (which byte is which menu row, and its default) is in
-// record/fields.h.
+// record/fields.h; how files are found and written, in files/write.h.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "files/write.h"
 
 constexpr int kFlagCount = 14;
 constexpr int kColourCount = 20;
@@ -26,6 +28,10 @@ struct adjust_rec {
 };
 
 extern const char kParamFile[];  // "adjust.par"
+
+// A set of the record's fields by number (record/fields.h): bit f is field
+// f, flag_adj[i] being field i and clr[i] field kFlagCount + i.
+using field_mask = uint64_t;
 
 // The defaults of both menus: Yes/No of the options menu, colours of the
 // colour menu, 0 in the fields no menu edits (the field table's defaults).
@@ -69,6 +75,8 @@ class record_scanner {
   // True once the record and whether data follows it are known: a load
   // can stop reading.
   bool known() const;
+  // True once a 0x1A ended the data: nothing after it is data.
+  bool data_ended() const { return ended_; }
   record_layout finish();
 
  private:
@@ -81,18 +89,20 @@ class record_scanner {
   bool ended_ = false;  // a 0x1A was seen
 };
 
-// What a load found: which file it read or why it could not. Kept by a
-// program for the saves that follow.
+// What a load found: which file it read (for the saves that follow) or why
+// it could not. A program keeps it for its whole run.
 struct record_file {
   std::string path;       // the name given, e.g. "adjust.par"
   std::string full_path;  // the same made absolute, for messages
   int error = 0;          // errno of a failed load; 0 after a load
   std::string reason;     // a failed load's reason in words
+  FilePlace place;       // the file the name led to, links resolved once
 };
 
 // Loads path into *rec, reading only up to the record and one byte past it,
-// so a huge or endless file costs no time or memory. A pipe or socket is no
-// settings file. On failure *rec is left alone and *file says why.
+// so a huge or endless file costs no time or memory. A pipe, socket or
+// folder is no settings file. On failure *rec is left alone and *file says
+// why.
 bool load_record(const char* path, adjust_rec* rec, record_file* file);
 bool load_record(const char* path, adjust_rec* rec);
 
@@ -101,8 +111,30 @@ bool load_record(const char* path, adjust_rec* rec);
 // makes one)".
 std::string load_failure_message(const record_file& file);
 
-// Writes rec to path through a temporary file in the same folder renamed
-// over it, so a failure leaves the old file as it was (a symbolic link keeps
-// pointing where it pointed; permissions are kept). False with a reason in
-// *error on failure.
+// Saves the fields of rec that the caller owns (a field_mask of
+// record/fields.h: the options program owns kFlagFields, the colour program
+// kColourFields, `adjpar set` the fields it sets) into the file *file was
+// loaded from, keeping every other field as the file holds it now:
+//
+// 1. The file is the one the load found. Where its name was a symbolic link
+//    then, the link must still lead there; a link that appeared since, or
+//    that now leads elsewhere, is not followed and the save fails.
+// 2. The file's advisory lock (flock) is taken, waiting up to 10 s for
+//    another save; if that save replaced the file meanwhile, the new file
+//    is locked instead.
+// 3. The record the file holds is read (missing bytes take the defaults);
+//    where the file can no longer be read, or is gone, rec's own values of
+//    the other fields stand in (as the program read them at its start).
+// 4. The merged record is written by the file writer (files/write.h):
+//    replaced in one step with owner, mode and attributes kept, or written
+//    in place where replacing would lose something.
+//
+// When nothing else wrote the file since the load, the file ends up holding
+// exactly encode_record(rec). False with one line in *error ("can't write
+// '/full/path': reason"); the file is then as it was, unless the line says
+// otherwise.
+bool save_record(record_file* file, const adjust_rec& rec, field_mask owned, std::string* error);
+
+// Writes all of rec to path, found now (links followed once, as a load
+// would), under the same lock: `adjpar new --force`, tests and benchmarks.
 bool save_record(const char* path, const adjust_rec& rec, std::string* error);

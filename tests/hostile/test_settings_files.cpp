@@ -185,12 +185,28 @@ std::string change_and_save(Program prog) {
 
 class FailingSave : public TempFolder, public ::testing::WithParamInterface<Program> {};
 
+// What change_and_save makes of odd_file(): row 1 set to Yes, or to
+// colour code '0' (white).
+Bytes odd_file_changed(Program prog) {
+  Bytes b = odd_file();
+  if (prog == Program::adjust) {
+    b[1] = 'Y';
+  } else {
+    b[16] = 15;
+    b[17] = 0;
+  }
+  return b;
+}
+
+// A file-size limit with SIGXFSZ left at its default, which ends a process
+// that writes past the limit: the save must fail with its message instead
+// (the message itself goes to the test's standard error, which no file
+// captures here, since that file would meet the limit too).
 TEST_P(FailingSave, WriteCutShortKeepsTheOldFile) {
   write_file("adjust.par", odd_file());
-  // Writes past 20 bytes fail as on a full disk (EFBIG instead of a signal).
   rlimit old_limit{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  const auto old_handler = signal(SIGXFSZ, SIG_DFL);
   rlimit small = old_limit;
   small.rlim_cur = 20;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
@@ -203,17 +219,25 @@ TEST_P(FailingSave, WriteCutShortKeepsTheOldFile) {
   EXPECT_EQ(listing(dir_), std::vector<std::string>{"adjust.par"});
 }
 
-TEST_P(FailingSave, ReadOnlyFolderKeepsTheOldFile) {
+// The usual shared install: the user may write the file but not the
+// folder, so no temporary file can be made there. The save writes the file
+// in place, keeping its inode and owner.
+TEST_P(FailingSave, ReadOnlyFolderIsSavedInPlace) {
   write_file("adjust.par", odd_file());
-  // The file itself may be written by the user who runs the program; only
-  // the folder is read-only, so the temporary file cannot be made.
-  ASSERT_EQ(chown("adjust.par", geteuid() == 0 ? 65534 : geteuid(), -1), 0);
+  const uid_t owner = geteuid() == 0 ? 65534 : geteuid();
+  ASSERT_EQ(chown("adjust.par", owner, -1), 0);
+  struct stat before;
+  ASSERT_EQ(stat("adjust.par", &before), 0);
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                             fs::perms::others_exec);
   const Program prog = GetParam();
   EXPECT_EQ(as_unprivileged([prog] { return run(prog, change_and_save(prog)); }), 0);
-  EXPECT_EQ(read_file("adjust.par"), odd_file());
+  EXPECT_EQ(read_file("adjust.par"), odd_file_changed(prog));
   EXPECT_EQ(listing(dir_), std::vector<std::string>{"adjust.par"});
+  struct stat after;
+  ASSERT_EQ(stat("adjust.par", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, owner);
 }
 
 TEST_P(FailingSave, FullFileSystemKeepsTheOldFile) {

@@ -1,5 +1,16 @@
 // Both programs edit one adjust.par: a save in either keeps the fields the
-// other one edits, and the fields neither edits, as they were.
+// other one edits, and the fields neither edits, as they were, also when
+// both run at once.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
 #include "adjust/adjust.h"
 #include "tests/huepad/huepad_fixture.h"
 
@@ -32,6 +43,71 @@ TEST_F(HuepadTest, SavesInBothProgramsKeepEachOthersFields) {
     EXPECT_EQ(second, 0);
     EXPECT_EQ(read_par(), want);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Starts the built program with a headless display and the key script
+// `keys`, in the current folder; returns its process id.
+pid_t start_binary(const std::string& program, const std::string& keys,
+                   std::vector<std::string> args) {
+  const char* bin = std::getenv("KEYMARCH_BIN_DIR");
+  const std::string path = std::string(bin != nullptr ? bin : ".") + "/" + program;
+  args.insert(args.begin(), program);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("KEYMARCH_VIDEO", "headless", 1);
+    setenv("KEYMARCH_KEYS", keys.c_str(), 1);
+    unsetenv("KEYMARCH_KEYS_POS");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int exit_status(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Both programs run at once on one file and both load it before either
+// saves: the test holds the file's lock until each has shown its changed
+// screen and pressed F2, so their saves wait and then go one after the
+// other, in whichever order. Each save writes its own part over what the
+// other one saved, so both changes are in the file.
+TEST_F(HuepadTest, TwoRunningProgramsSavingOneAfterTheOtherKeepBothChanges) {
+  ASSERT_NE(std::getenv("KEYMARCH_BIN_DIR"), nullptr);
+  Bytes want = record_file();
+  want[1] = 'N';
+  want[16] = 14;
+  want[17] = 0;
+  write_par(record_file());
+  testsupport::write_text("adjust.keys", "N shot:adjust-ready.png <f2>\n");
+  testsupport::write_text("huepad.keys", "1 shot:huepad-ready.png <f2>\n");
+
+  const int lock = open("adjust.par", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  const pid_t adjust = start_binary("adjust", "adjust.keys", {"M", "Ann"});
+  const pid_t huepad = start_binary("huepad", "huepad.keys", {"S", "Ann"});
+  // A bound against hanging only; the wait takes a fraction of a second.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(std::filesystem::exists("adjust-ready.png") &&
+           std::filesystem::exists("huepad-ready.png")) &&
+         std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  close(lock);
+
+  EXPECT_EQ(exit_status(adjust), 0);
+  EXPECT_EQ(exit_status(huepad), 0);
+  EXPECT_EQ(read_par(), want);
 }
 
 }  // namespace

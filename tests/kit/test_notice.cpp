@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/notice.h"
+#include "record/fields.h"
 #include "record/record.h"
 #include "tests/kit/kit_screen.h"
 
@@ -63,7 +64,9 @@ TEST_F(Notice, SaveOrNotifyReportsOnlyAFailedSave) {
   fs::current_path(dir);
 
   ::testing::internal::CaptureStderr();
-  const bool failed_shown = save_or_notify("huepad", default_record());
+  record_file file;
+  file.path = kParamFile;
+  const bool failed_shown = save_or_notify("huepad", &file, default_record(), kAllFields);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(failed_shown);
   EXPECT_EQ(err.rfind("huepad: ", 0), 0u) << err;
@@ -72,7 +75,7 @@ TEST_F(Notice, SaveOrNotifyReportsOnlyAFailedSave) {
 
   fs::remove_all(kParamFile);
   clear_notice();
-  EXPECT_FALSE(save_or_notify("huepad", default_record()));
+  EXPECT_FALSE(save_or_notify("huepad", &file, default_record(), kAllFields));
   EXPECT_TRUE(rect_is(0, 0, 322, 639, 329, 3));
   EXPECT_EQ(fs::file_size(kParamFile), kRecordBytes);
 

@@ -15,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "record/fields.h"
 #include "record/record.h"
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
+#include "tests/support/user.h"
 
 namespace fs = std::filesystem;
+using testsupport::as_user;
 using testsupport::Bytes;
 using testsupport::listing;
 using testsupport::read_file;
@@ -56,38 +59,6 @@ adjust_rec sample() {
 adjust_rec with_colour(adjust_rec r, int index, int16_t value) {
   r.clr[index] = value;
   return r;
-}
-
-// Runs fn in a child process as an ordinary user (root passes every
-// permission check), optionally with a limit on file sizes, and returns
-// what fn returned.
-std::string as_user(const std::function<std::string()>& fn,
-                    rlim_t file_size_limit = RLIM_INFINITY) {
-  int fds[2];
-  if (pipe(fds) != 0) return "pipe failed";
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    if (file_size_limit != RLIM_INFINITY) {
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit lim{file_size_limit, file_size_limit};
-      setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    const std::string msg = fn();
-    if (write(fds[1], msg.data(), msg.size()) < 0) _exit(4);
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string msg;
-  char buf[256];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) msg.append(buf, n);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return "child failed with status " + std::to_string(status);
-  return msg;
 }
 
 // A folder of its own for each test, removed afterwards.
@@ -306,6 +277,106 @@ TEST_F(RecordSave, WritesThroughSymbolicLinks) {
   EXPECT_EQ(listing(dir_ / "data"), (std::vector<std::string>{"link.par", "real.par"}));
 }
 
+// Links are followed once, at the load; the save goes to the file found
+// then, and a link that appeared since or leads elsewhere now is refused.
+// A file that another program's save replaced is simply the file now.
+TEST_F(RecordSave, GoesToTheFileTheLoadFound) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&dir)> before_load, after_load;
+    const char* refused;  // a piece of the error line, or nullptr: saved
+    const char* saved_to;
+  };
+  const Case cases[] = {
+      {"the name still a link to the same file",
+       [](const fs::path& d) { fs::create_symlink("a.par", d / "adjust.par"); },
+       [](const fs::path&) {}, nullptr, "a.par"},
+      {"the link made to lead elsewhere",
+       [](const fs::path& d) { fs::create_symlink("a.par", d / "adjust.par"); },
+       [](const fs::path& d) {
+         fs::remove(d / "adjust.par");
+         fs::create_symlink("b.par", d / "adjust.par");
+       },
+       "the link now leads elsewhere than when the file was read", nullptr},
+      {"a link put in place of the file",
+       [](const fs::path& d) { fs::copy_file(d / "a.par", d / "adjust.par"); },
+       [](const fs::path& d) {
+         fs::remove(d / "adjust.par");
+         fs::create_symlink("b.par", d / "adjust.par");
+       },
+       "a symbolic link took its place", nullptr},
+      {"the file replaced by another program's save",
+       [](const fs::path& d) { fs::copy_file(d / "a.par", d / "adjust.par"); },
+       [](const fs::path& d) {
+         fs::remove(d / "adjust.par");
+         fs::copy_file(d / "a.par", d / "adjust.par");
+       },
+       nullptr, "adjust.par"},
+  };
+  const Bytes old = record_bytes(default_record());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    write_file(dir_ / "a.par", old);
+    write_file(dir_ / "b.par", old);
+    c.before_load(dir_);
+    adjust_rec rec;
+    record_file file;
+    ASSERT_TRUE(load_record(file_.c_str(), &rec, &file));
+    c.after_load(dir_);
+    std::string error;
+    const bool saved = save_record(&file, sample(), kAllFields, &error);
+    if (c.refused != nullptr) {
+      EXPECT_FALSE(saved);
+      EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+      EXPECT_EQ(read_file(dir_ / "a.par"), old);
+      EXPECT_EQ(read_file(dir_ / "b.par"), old);
+    } else {
+      EXPECT_TRUE(saved) << error;
+      EXPECT_EQ(read_file(dir_ / c.saved_to), encode_record(sample()));
+    }
+  }
+}
+
+// A save writes the fields it owns and takes every other one from the
+// file as it is at the save, so a save made meanwhile by the other program
+// survives; with nothing written meanwhile, the file is the caller's record.
+TEST_F(RecordSave, KeepsWhatTheFileHoldsOutsideTheCallersPart) {
+  struct Case {
+    const char* name;
+    field_mask owned;
+  };
+  const Case cases[] = {
+      {"the options program", kFlagFields},
+      {"the colour program", kColourFields},
+      {"one colour (adjpar set)", field_bit(colour_field(5))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(file_, record_bytes(default_record()));
+    adjust_rec mine;
+    record_file file;
+    ASSERT_TRUE(load_record(file_.c_str(), &mine, &file));
+    std::string error;
+    ASSERT_TRUE(save_record(&file, mine, c.owned, &error)) << error;
+    EXPECT_EQ(read_file(file_), encode_record(default_record())) << "nothing written meanwhile";
+
+    // Another program saves every field; then this one saves its part.
+    write_file(file_, record_bytes(sample()));
+    adjust_rec edited = mine;
+    for (const record_field& f : kRecordFields)
+      set_field_value(&edited, f, field_value(mine, f) ^ 1);
+    ASSERT_TRUE(save_record(&file, edited, c.owned, &error)) << error;
+    EXPECT_EQ(read_file(file_), encode_record(merge_fields(sample(), edited, c.owned)));
+  }
+}
+
+testsupport::UserOptions size_limited(rlim_t bytes) {
+  testsupport::UserOptions user;
+  user.file_size_limit = bytes;
+  return user;
+}
+
 TEST_F(RecordSave, AFailedSaveKeepsTheOldFileByteForByte) {
   struct Case {
     const char* name;
@@ -315,9 +386,12 @@ TEST_F(RecordSave, AFailedSaveKeepsTheOldFileByteForByte) {
     const char* reason;
   };
   const Case cases[] = {
-      {"read-only folder", 0555, 0666, RLIM_INFINITY, "Permission denied"},
+      {"read-only folder and file", 0555, 0444, RLIM_INFINITY, "Permission denied"},
       {"read-only file", 0777, 0444, RLIM_INFINITY, "Permission denied"},
       {"write cut short", 0777, 0666, 10, "File too large"},
+      // Written in place, since the folder takes no new file: the bytes
+      // that reached the file are put back.
+      {"write in place cut short", 0555, 0666, 10, "File too large"},
   };
   const Bytes old = cat(record_bytes(default_record()), {'e', 'x', 't', 'r', 'a'});
   for (const Case& c : cases) {
@@ -334,7 +408,7 @@ TEST_F(RecordSave, AFailedSaveKeepsTheOldFileByteForByte) {
           const bool saved = save_record(file.c_str(), sample(), &error);
           return (saved ? "saved " : "failed ") + error;
         },
-        c.file_size_limit);
+        size_limited(c.file_size_limit));
     EXPECT_EQ(out.rfind("failed ", 0), 0u) << out;
     EXPECT_NE(out.find(c.reason), std::string::npos) << out;
     EXPECT_EQ(read_file(file_), old);

@@ -5,7 +5,7 @@
 //   keymarch_measure [--runs N] [--watch DIR/FILE] [--also-pid PID] -- CMD ARGS...
 //
 // --watch times the start of the command to the moment FILE is complete in
-// DIR (closed after writing, or renamed into place), using inotify, so the
+// DIR (closed after writing, or renamed or linked into place), using inotify, so the
 // figure does not depend on file time stamps. --also-pid adds the CPU time
 // another process (such as the X server) used during each run.
 //
@@ -85,8 +85,8 @@ RunResult run_once(char** command, const std::string& watch_dir, const std::stri
   int notify = -1;
   if (!watch_name.empty()) {
     notify = inotify_init1(IN_CLOEXEC);
-    if (notify < 0 ||
-        inotify_add_watch(notify, watch_dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+    if (notify < 0 || inotify_add_watch(notify, watch_dir.c_str(),
+                                        IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE) < 0) {
       std::perror("keymarch_measure: inotify");
       std::exit(1);
     }

@@ -1,0 +1,642 @@
+// The file writer. Its steps, in order: look at what is at the name
+// (refuse anything but a regular file, or a file other than the expected
+// one); choose replace or in place; for a replace make the temporary file,
+// give it the old file's owner, attributes and mode, write and flush it, and
+// put it in place; for in place keep the old bytes, write, cut, flush, and
+// put the old bytes back on failure.
+#include "files/write.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "files/names.h"
+
+OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+OwnedFd::~OwnedFd() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int OwnedFd::release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+namespace {
+
+constexpr int kMaxLinks = 40;  // the kernel's own limit on a path
+// Old contents kept to undo a failed in-place write; settings files are
+// tens of bytes, so only a strange file is larger.
+constexpr std::size_t kUndoBytes = 1 << 20;
+
+bool unnamed_allowed = true;
+
+std::string cant(const char* what, const std::string& shown, const std::string& reason) {
+  return std::string("can't ") + what + " " + quoted(shown) + ": " + reason;
+}
+
+std::string cant(const char* what, const std::string& shown, int err) {
+  return cant(what, shown, std::strerror(err));
+}
+
+}  // namespace
+
+const char* file_kind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a pipe (FIFO)";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "not a regular file";
+}
+
+namespace {
+
+std::string not_regular(const std::string& shown, mode_t mode) {
+  return cant("write", shown, std::string("it is ") + file_kind(mode) + ", not a regular file");
+}
+
+FileIdentity identity_of(const struct stat& st) {
+  return {st.st_dev, st.st_ino};
+}
+
+// The path of an open folder, for messages; `fallback` when /proc cannot
+// tell.
+std::string folder_path(int folder, const std::string& fallback) {
+  char link[64], target[PATH_MAX];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return fallback;
+  return std::string(target, static_cast<std::size_t>(n));
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Splits a path into its folder and last component, trailing slashes
+// dropped; "/" gives ("/", ".").
+void split_path(std::string path, std::string* folder, std::string* name) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    *folder = ".";
+    *name = path;
+  } else {
+    *folder = slash == 0 ? "/" : path.substr(0, slash);
+    *name = path.substr(slash + 1);
+  }
+  if (name->empty()) *name = ".";
+}
+
+// The kernel's rule for links in sticky world-writable folders: follow only
+// the user's own links or those of the folder's owner.
+bool may_follow(int folder, const struct stat& link) {
+  struct stat dir;
+  if (fstat(folder, &dir) != 0) return false;
+  const bool open_to_all = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+  return !open_to_all || link.st_uid == geteuid() || link.st_uid == dir.st_uid;
+}
+
+// Writes all of data at offset; *written (if given) counts what reached the
+// file, also on failure.
+bool write_all_at(int fd, const uint8_t* data, std::size_t size, off_t offset,
+                  std::size_t* written = nullptr) {
+  std::size_t done = 0;
+  if (written != nullptr) *written = 0;
+  while (done < size) {
+    ssize_t n = pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+    if (written != nullptr) *written = done;
+  }
+  return true;
+}
+
+// Reads up to `limit` bytes from the start; false on a read error.
+bool read_start(int fd, std::size_t limit, std::vector<uint8_t>* out) {
+  out->clear();
+  uint8_t chunk[4096];
+  while (out->size() < limit) {
+    const std::size_t want = std::min(sizeof chunk, limit - out->size());
+    ssize_t n = pread(fd, chunk, want, static_cast<off_t>(out->size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    out->insert(out->end(), chunk, chunk + n);
+  }
+  return true;
+}
+
+// While it lives, a write past a file-size limit fails with EFBIG instead of
+// killing the process.
+class size_limit_signal_ignored {
+ public:
+  size_limit_signal_ignored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    restore_ = sigaction(SIGXFSZ, &ignore, &old_) == 0;
+  }
+  ~size_limit_signal_ignored() {
+    if (restore_) sigaction(SIGXFSZ, &old_, nullptr);
+  }
+  size_limit_signal_ignored(const size_limit_signal_ignored&) = delete;
+  size_limit_signal_ignored& operator=(const size_limit_signal_ignored&) = delete;
+
+ private:
+  struct sigaction old_ {};
+  bool restore_ = false;
+};
+
+mode_t new_file_mode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// ".NAME.XXXXXXXXXXXX": hidden, unpredictable, and within NAME_MAX however
+// long NAME is (NAME is cut, never inside a character).
+std::string temporary_name(const std::string& name) {
+  constexpr std::size_t kRandom = 12;
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char noise[kRandom];
+  if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
+    // Without the kernel's generator, mix what differs between calls; the
+    // name is still made with O_EXCL, so a guess only fails the write.
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long long x = static_cast<unsigned long long>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
+                           static_cast<unsigned long long>(getpid()) << 32;
+    for (unsigned char& c : noise) {
+      x ^= x >> 29;
+      x *= 0xBF58476D1CE4E5B9ull;
+      c = static_cast<unsigned char>(x >> 56);
+    }
+  }
+  const std::size_t room = NAME_MAX - 2 - kRandom;
+  std::string out = "." + name.substr(0, utf8_prefix_length(name, room)) + ".";
+  for (unsigned char c : noise) out += kAlphabet[c % (sizeof kAlphabet - 1)];
+  return out;
+}
+
+// Gives an unnamed temporary file a name in folder; false with errno when
+// neither way works (no capability and no /proc).
+bool link_unnamed(int fd, int folder, const std::string& name) {
+  if (linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno == EEXIST) return false;
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Copies the extended attributes (the POSIX ACL among them) of the old
+// file to fd. False when one that matters could not be copied: replacing
+// would then lose it. Attributes only the system sets or only privilege may
+// set (security.*, trusted.*) are left to the kernel.
+//
+// The old file is held by an O_PATH descriptor, which the attribute calls
+// do not take; they reach it through /proc, or where /proc is missing
+// through the file opened for reading.
+bool copy_attributes(int old_file, const FilePlace& place, int fd) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", old_file);
+  OwnedFd readable;
+  if (access(self, F_OK) != 0) {
+    readable = OwnedFd(openat(place.folder.get(), place.name.c_str(),
+                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat a, b;
+    if (!readable.valid() || fstat(readable.get(), &a) != 0 || fstat(old_file, &b) != 0 ||
+        identity_of(a) != identity_of(b))
+      return false;
+  }
+  auto list = [&](char* out, std::size_t size) {
+    return readable.valid() ? flistxattr(readable.get(), out, size) : listxattr(self, out, size);
+  };
+  auto get = [&](const char* name, char* out, std::size_t size) {
+    return readable.valid() ? fgetxattr(readable.get(), name, out, size)
+                            : getxattr(self, name, out, size);
+  };
+  std::vector<char> names(256);
+  ssize_t length;
+  for (;;) {
+    length = list(names.data(), names.size());
+    if (length >= 0) break;
+    if (errno == ERANGE) {
+      names.resize(names.size() * 4);
+      continue;
+    }
+    return errno == ENOTSUP;  // a file system without attributes has none to lose
+  }
+  std::vector<char> value(256);
+  for (ssize_t at = 0; at < length;) {
+    const std::string name(names.data() + at);
+    at += static_cast<ssize_t>(name.size()) + 1;
+    const bool matters = name.rfind("user.", 0) == 0 || name.rfind("system.", 0) == 0;
+    ssize_t size;
+    for (;;) {
+      size = get(name.c_str(), value.data(), value.size());
+      if (size >= 0 || errno != ERANGE) break;
+      value.resize(value.size() * 4);
+    }
+    if (size < 0) {
+      if (errno == ENODATA) continue;  // removed meanwhile
+      if (matters) return false;
+      continue;
+    }
+    if (fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(size), 0) != 0 &&
+        matters)
+      return false;
+  }
+  return true;
+}
+
+// Whether the folder can take a new file that replaces `old`.
+bool folder_takes_new_file(int folder, const struct stat& old) {
+  if (faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) return false;
+  struct stat dir;
+  if (fstat(folder, &dir) != 0) return false;
+  const uid_t me = geteuid();
+  // In a sticky folder only the file's or the folder's owner may rename
+  // over a file (root may always).
+  if ((dir.st_mode & S_ISVTX) && me != 0 && me != dir.st_uid && me != old.st_uid) return false;
+  return true;
+}
+
+enum class outcome { done, failed, in_place };
+
+// A temporary file beside the target: unnamed where the file system allows,
+// else under a fresh name.
+struct temporary_file {
+  OwnedFd fd;
+  std::string name;  // empty while unnamed
+  int folder = -1;
+  ~temporary_file() {
+    if (!name.empty()) unlinkat(folder, name.c_str(), 0);
+  }
+  void keep() { name.clear(); }
+};
+
+// The replace path. `old` is the file being replaced (nullptr: none).
+// in_place means the folder refused what a replace needs, or the replace
+// would lose something, and nothing was changed.
+outcome replace(const FilePlace& place, std::span<const uint8_t> bytes, const struct stat* old,
+                int old_file, bool create_only, bool allow_unnamed, std::string* error) {
+  const int folder = place.folder.get();
+  temporary_file tmp;
+  tmp.folder = folder;
+  if (allow_unnamed && unnamed_allowed)
+    tmp.fd = OwnedFd(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  const bool unnamed = tmp.fd.valid();
+  if (!unnamed) {
+    for (int tries = 0; tries < 100 && !tmp.fd.valid(); ++tries) {
+      std::string name = temporary_name(place.name);
+      tmp.fd = OwnedFd(
+          openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (tmp.fd.valid()) {
+        tmp.name = name;
+      } else if (errno != EEXIST) {
+        break;
+      }
+    }
+  }
+  if (!tmp.fd.valid()) {
+    const int err = errno;
+    if (old != nullptr && (err == EACCES || err == EPERM)) return outcome::in_place;
+    *error = cant("write", place.shown,
+                  "can't make a temporary file beside it: " + std::string(std::strerror(err)));
+    return outcome::failed;
+  }
+  const int fd = tmp.fd.get();
+
+  mode_t mode = new_file_mode();
+  if (old != nullptr) {
+    mode = old->st_mode & 07777;
+    const bool owner_kept = fchown(fd, old->st_uid, old->st_gid) == 0;
+    const bool group_kept = owner_kept || fchown(fd, static_cast<uid_t>(-1), old->st_gid) == 0;
+    if (!owner_kept) mode &= ~(S_ISUID | S_ISGID);
+    if (!group_kept) mode &= ~S_ISGID;
+    if (!copy_attributes(old_file, place, fd)) return outcome::in_place;
+  }
+  if (fchmod(fd, mode) != 0) {
+    *error = cant("write", place.shown, errno);
+    return outcome::failed;
+  }
+  if (!write_all_at(fd, bytes.data(), bytes.size(), 0)) {
+    *error = cant("write", place.shown, errno);
+    return outcome::failed;
+  }
+  if (fsync(fd) != 0) {
+    *error = cant("flush", place.shown, errno);
+    return outcome::failed;
+  }
+
+  // Into place. Where nothing was, the file appears under its name in one
+  // step and never over something that came meanwhile.
+  const std::string& target = place.name;
+  if (old == nullptr || create_only) {
+    bool placed;
+    if (unnamed) {
+      placed = link_unnamed(fd, folder, target);
+      if (!placed && errno != EEXIST) {
+        return replace(place, bytes, old, old_file, create_only, false, error);
+      }
+    } else {
+      placed = renameat2(folder, tmp.name.c_str(), folder, target.c_str(), RENAME_NOREPLACE) == 0;
+      if (placed) {
+        tmp.keep();
+      } else if (errno == EINVAL) {
+        // No RENAME_NOREPLACE here: a second name, which link never puts
+        // over anything, and the temporary one goes.
+        placed = linkat(folder, tmp.name.c_str(), folder, target.c_str(), 0) == 0;
+      }
+    }
+    if (!placed) {
+      *error = errno == EEXIST ? cant("create", place.shown, "something else appeared at its name")
+                               : cant("write", place.shown, errno);
+      return outcome::failed;
+    }
+  } else {
+    if (unnamed) {
+      std::string name;
+      for (int tries = 0; tries < 100; ++tries) {
+        name = temporary_name(target);
+        if (link_unnamed(fd, folder, name)) break;
+        if (errno != EEXIST) return replace(place, bytes, old, old_file, create_only, false, error);
+        name.clear();
+      }
+      if (name.empty()) {
+        *error = cant("write", place.shown, EEXIST);
+        return outcome::failed;
+      }
+      tmp.name = name;
+    }
+    // The file about to be replaced must still be the one looked at.
+    struct stat now;
+    if (fstatat(folder, target.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        identity_of(now) != identity_of(*old)) {
+      *error = cant("write", place.shown, "another program replaced it meanwhile");
+      return outcome::failed;
+    }
+    if (renameat(folder, tmp.name.c_str(), folder, target.c_str()) != 0) {
+      const int err = errno;
+      if (err == EPERM || err == EACCES) return outcome::in_place;
+      *error = cant("write", place.shown, err);
+      return outcome::failed;
+    }
+    tmp.keep();
+  }
+
+  // Make the new name durable; the content already is. A folder the user
+  // may not read cannot be flushed, and that costs only durability.
+  OwnedFd dir(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) fsync(dir.get());
+  return outcome::done;
+}
+
+// The in-place path: the old file, opened without truncating, gets the new
+// bytes; on failure its old bytes go back.
+bool write_in_place(const FilePlace& place, std::span<const uint8_t> bytes, const struct stat& old,
+                    std::string* error) {
+  const int folder = place.folder.get();
+  bool can_undo = true;
+  OwnedFd fd(openat(folder, place.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid() && errno == EACCES) {
+    // Writable but not readable: the old bytes cannot be kept.
+    fd = OwnedFd(
+        openat(folder, place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    can_undo = false;
+  }
+  if (!fd.valid()) {
+    *error = cant("write", place.shown, errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || identity_of(st) != identity_of(old)) {
+    *error = cant("write", place.shown, "another program replaced it meanwhile");
+    return false;
+  }
+
+  // The old bytes the new ones cover are always kept; the rest only up to a
+  // bound, so a huge file written in place cannot take all memory.
+  std::vector<uint8_t> saved;
+  const std::size_t old_size = static_cast<std::size_t>(st.st_size);
+  const std::size_t keep = std::min(old_size, std::max(kUndoBytes, bytes.size()));
+  if (can_undo && !read_start(fd.get(), keep, &saved)) can_undo = false;
+  const bool tail_kept = old_size <= saved.size();
+
+  const char* step = nullptr;
+  int err = 0;
+  bool cut = false;
+  std::size_t written = 0;
+  if (!write_all_at(fd.get(), bytes.data(), bytes.size(), 0, &written)) {
+    step = "write";
+  } else if (fsync(fd.get()) != 0) {
+    step = "flush";
+  } else if (old_size > bytes.size()) {
+    cut = true;
+    if (ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) {
+      step = "write";
+    } else if (fsync(fd.get()) != 0) {
+      step = "flush";
+    }
+  }
+  if (step == nullptr) return true;
+  err = errno;
+
+  // Undo what reached the file: the bytes written over, the cut, the
+  // growth. Only what changed is written back, so the undo stays within a
+  // size limit that stopped the write.
+  std::string reason = std::strerror(err);
+  auto undo = [&] {
+    if (!can_undo || (cut && !tail_kept)) return false;
+    const std::size_t restore = std::min(cut ? saved.size() : written, saved.size());
+    if (!write_all_at(fd.get(), saved.data(), restore, 0)) return false;
+    struct stat now;
+    if (fstat(fd.get(), &now) != 0) return false;
+    if (static_cast<std::size_t>(now.st_size) != old_size &&
+        ftruncate(fd.get(), static_cast<off_t>(old_size)) != 0)
+      return false;
+    return fsync(fd.get()) == 0;
+  };
+  const bool undone = undo();
+  if (!undone)
+    reason +=
+        "; it was written in place and its old content could not be put back, so it may be "
+        "damaged";
+  *error = cant(step, place.shown, reason);
+  return false;
+}
+
+}  // namespace
+
+bool locate_file(const char* path, FilePlace* place, std::string* reason, int* err) {
+  assert(path != nullptr && place != nullptr && reason != nullptr);
+  auto fail = [&](int number, std::string why) {
+    if (err != nullptr) *err = number;
+    *reason = std::move(why);
+    return false;
+  };
+  std::string folder_name, name;
+  split_path(path, &folder_name, &name);
+  OwnedFd folder(open(folder_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) return fail(errno, std::strerror(errno));
+  bool via_link = false;
+  std::string shown_folder = absolute_path(folder_name);
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+      break;
+    const std::string here = quoted(join(folder_path(folder.get(), shown_folder), name));
+    if (hops == kMaxLinks) return fail(ELOOP, std::strerror(ELOOP));
+    if (!may_follow(folder.get(), st))
+      return fail(EACCES, "the link " + here +
+                              " belongs to another user in a sticky folder anyone may write to; "
+                              "not following it");
+    std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    ssize_t n = readlinkat(folder.get(), name.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) == target.size()) {
+      const int number = n < 0 ? errno : ENAMETOOLONG;
+      return fail(number, "can't read the link " + here + ": " + std::strerror(number));
+    }
+    std::string next_folder;
+    split_path(std::string(target.data(), static_cast<std::size_t>(n)), &next_folder, &name);
+    const bool absolute = target[0] == '/';
+    OwnedFd next(openat(absolute ? AT_FDCWD : folder.get(), next_folder.c_str(),
+                         O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!next.valid()) {
+      const int number = errno;
+      return fail(number, "can't follow the link " + here + ": " + std::strerror(number));
+    }
+    shown_folder = absolute ? next_folder : join(shown_folder, next_folder);
+    folder = std::move(next);
+    via_link = true;
+  }
+  place->shown = join(folder_path(folder.get(), shown_folder), name);
+  place->folder = std::move(folder);
+  place->name = name;
+  place->via_link = via_link;
+  return true;
+}
+
+bool same_place(const FilePlace& a, const FilePlace& b) {
+  struct stat sa, sb;
+  return a.valid() && b.valid() && a.name == b.name && fstat(a.folder.get(), &sa) == 0 &&
+         fstat(b.folder.get(), &sb) == 0 && identity_of(sa) == identity_of(sb);
+}
+
+bool could_replace(const FilePlace& place, std::string* why) {
+  struct stat st;
+  if (fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *why = std::string("it is ") + file_kind(st.st_mode) + ", not a regular file";
+    return false;
+  }
+  if (faccessat(place.folder.get(), place.name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) !=
+      0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool write_file_at(const FilePlace& place, std::span<const uint8_t> bytes,
+                   const WriteOptions& options, std::string* error) {
+  assert(place.valid() && error != nullptr);
+  size_limit_signal_ignored size_limit_is_an_error;
+  const int folder = place.folder.get();
+
+  // What is at the name now, held by an O_PATH descriptor so its attributes
+  // are read from the very file that was checked.
+  OwnedFd old_file(openat(folder, place.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat old;
+  if (!old_file.valid()) {
+    if (errno != ENOENT) {
+      *error = cant("write", place.shown, errno);
+      return false;
+    }
+  } else {
+    if (fstat(old_file.get(), &old) != 0) {
+      *error = cant("write", place.shown, errno);
+      return false;
+    }
+    if (options.create_only) {
+      *error = cant("create", place.shown, EEXIST);
+      return false;
+    }
+    if (S_ISLNK(old.st_mode)) {
+      *error = cant("write", place.shown,
+                    "a symbolic link took its place after it was looked up; not following it");
+      return false;
+    }
+    if (!S_ISREG(old.st_mode)) {
+      *error = not_regular(place.shown, old.st_mode);
+      return false;
+    }
+    if (options.expected && *options.expected != identity_of(old)) {
+      *error = cant("write", place.shown, "another program replaced it meanwhile");
+      return false;
+    }
+    // Replacing a file the user may not write would bypass its protection.
+    if (faccessat(folder, place.name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+      *error = cant("write", place.shown, errno);
+      return false;
+    }
+  }
+  if (!old_file.valid())
+    return replace(place, bytes, nullptr, -1, options.create_only, true, error) == outcome::done;
+  if (old.st_nlink <= 1 && folder_takes_new_file(folder, old)) {
+    const outcome result = replace(place, bytes, &old, old_file.get(), false, true, error);
+    if (result != outcome::in_place) return result == outcome::done;
+  }
+  return write_in_place(place, bytes, old, error);
+}
+
+bool write_file(const char* path, std::span<const uint8_t> bytes, const WriteOptions& options,
+                std::string* error) {
+  FilePlace place;
+  std::string reason;
+  if (!locate_file(path, &place, &reason)) {
+    *error = cant("write", absolute_path(path), reason);
+    return false;
+  }
+  return write_file_at(place, bytes, options, error);
+}
+
+void allow_unnamed_temporary_files(bool allowed) {
+  unnamed_allowed = allowed;
+}

@@ -1,0 +1,358 @@
+// The file writer against what a hostile folder can hold: links planted
+// where a temporary file might go, devices, pipes, sockets and folders at
+// the name, folders that take no new file, hard links, a link swapped in
+// after the file was found, a size limit, and the owner, mode and
+// attributes a replace must carry over. Every case runs twice: with the
+// unnamed temporary file and with the named one a file system without
+// O_TMPFILE gets.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/write.h"
+#include "tests/support/files.h"
+#include "tests/support/folder.h"
+#include "tests/support/user.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Bytes;
+using testsupport::kNobody;
+using testsupport::kNogroup;
+using testsupport::listing;
+using testsupport::read_file;
+using testsupport::write_file;
+using strings = std::vector<std::string>;
+
+const Bytes kOld = {'o', 'l', 'd', ' ', 'b', 'y', 't', 'e', 's', '\n'};
+const Bytes kNew = {'n', 'e', 'w', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't', ' ', '!', '\n'};
+constexpr gid_t kClassGroup = 4321;  // a group nobody is made a member of
+
+struct stat stat_of(const fs::path& path) {
+  struct stat st {};
+  lstat(path.c_str(), &st);
+  return st;
+}
+
+std::string xattr_of(const fs::path& path, const char* name) {
+  char value[256];
+  ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? std::string("(none: ") + std::strerror(errno) + ")"
+               : std::string(value, static_cast<size_t>(n));
+}
+
+// A POSIX ACL as the kernel stores it: owner rw, user 1234 rw, group r,
+// mask rw, others r.
+std::string acl_bytes() {
+  struct entry {
+    uint16_t tag, perm;
+    uint32_t id;
+  };
+  const uint32_t version = 2;
+  const entry entries[] = {{0x01, 6, 0xFFFFFFFF},
+                           {0x02, 6, 1234},
+                           {0x04, 4, 0xFFFFFFFF},
+                           {0x10, 6, 0xFFFFFFFF},
+                           {0x20, 4, 0xFFFFFFFF}};
+  std::string out(reinterpret_cast<const char*>(&version), sizeof version);
+  out.append(reinterpret_cast<const char*>(entries), sizeof entries);
+  return out;
+}
+
+// The write a case makes, as the user the case names; "written" or the
+// error line.
+using action = std::function<std::string(const fs::path& target)>;
+
+std::string plain_write(const fs::path& target) {
+  std::string error;
+  return ::write_file(target.c_str(), kNew, {}, &error) ? "written" : error;
+}
+
+struct HostileCase {
+  const char* name;
+  std::string target;  // in the case's folder
+  // Lays the folder out; false when this machine cannot (the case is then
+  // skipped with a note).
+  std::function<bool(const fs::path& dir)> setup;
+  bool as_nobody;
+  action write;
+  const char* outcome;  // "written", or a piece of the error line
+  std::function<void(const fs::path& dir)> check;
+  testsupport::UserOptions user = {};
+};
+
+testsupport::UserOptions size_limited(rlim_t bytes) {
+  testsupport::UserOptions user;
+  user.file_size_limit = bytes;
+  return user;
+}
+
+testsupport::UserOptions member_of(gid_t group) {
+  testsupport::UserOptions user;
+  user.groups = {group};
+  return user;
+}
+
+void expect_untouched_old(const fs::path& file) {
+  EXPECT_EQ(read_file(file), kOld) << file;
+}
+
+const HostileCase kCases[] = {
+    {"nothing at the name: created with the umask's mode", "new.par",
+     [](const fs::path&) { return true; }, false, plain_write, "written",
+     [](const fs::path& dir) {
+       EXPECT_EQ(read_file(dir / "new.par"), kNew);
+       const mode_t mask = umask(0);
+       umask(mask);
+       EXPECT_EQ(stat_of(dir / "new.par").st_mode & 07777, 0666 & ~mask);
+       EXPECT_EQ(listing(dir), strings{"new.par"});
+     }},
+    {"links planted at the names a temporary file once had", "snap.png",
+     [](const fs::path& dir) {
+       write_file(dir / "victim", kOld);
+       write_file(dir / "snap.png", kOld);
+       fs::create_symlink("victim", dir / "snap.png.tmp");
+       fs::create_symlink("victim", dir / ".snap.png.tmp");
+       return true;
+     },
+     false, plain_write, "written",
+     [](const fs::path& dir) {
+       EXPECT_EQ(read_file(dir / "snap.png"), kNew);
+       expect_untouched_old(dir / "victim");
+       EXPECT_EQ(listing(dir), (strings{".snap.png.tmp", "snap.png", "snap.png.tmp", "victim"}));
+     }},
+    {"a link of another user in a sticky folder anyone may write to", "shared/link",
+     [](const fs::path& dir) {
+       fs::create_directory(dir / "shared");
+       chmod((dir / "shared").c_str(), 01777);
+       write_file(dir / "victim", kOld);
+       fs::create_symlink("../victim", dir / "shared" / "link");
+       return lchown((dir / "shared" / "link").c_str(), kNobody, kNogroup) == 0;
+     },
+     false, plain_write, "belongs to another user in a sticky folder",
+     [](const fs::path& dir) { expect_untouched_old(dir / "victim"); }},
+    {"the user's own link in a sticky folder is followed", "shared/link",
+     [](const fs::path& dir) {
+       fs::create_directory(dir / "shared");
+       chmod((dir / "shared").c_str(), 01777);
+       write_file(dir / "shared" / "mine", kOld);
+       fs::create_symlink("mine", dir / "shared" / "link");
+       return lchown((dir / "shared" / "link").c_str(), kNobody, kNogroup) == 0 &&
+              chown((dir / "shared" / "mine").c_str(), kNobody, kNogroup) == 0;
+     },
+     true, plain_write, "written",
+     [](const fs::path& dir) {
+       EXPECT_EQ(read_file(dir / "shared" / "mine"), kNew);
+       EXPECT_TRUE(fs::is_symlink(dir / "shared" / "link"));
+     }},
+    {"a character device", "null",
+     [](const fs::path& dir) {
+       return mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+     },
+     false, plain_write, "it is a character device, not a regular file",
+     [](const fs::path& dir) {
+       EXPECT_TRUE(S_ISCHR(stat_of(dir / "null").st_mode));
+       EXPECT_EQ(listing(dir), strings{"null"});
+     }},
+    {"a pipe, which must not block", "fifo",
+     [](const fs::path& dir) { return mkfifo((dir / "fifo").c_str(), 0666) == 0; }, false,
+     plain_write, "it is a pipe (FIFO), not a regular file",
+     [](const fs::path& dir) {
+       EXPECT_TRUE(S_ISFIFO(stat_of(dir / "fifo").st_mode));
+       EXPECT_EQ(listing(dir), strings{"fifo"});
+     }},
+    {"a socket", "sock",
+     [](const fs::path& dir) {
+       const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+       sockaddr_un address{};
+       address.sun_family = AF_UNIX;
+       std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (dir / "sock").c_str());
+       const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+       close(fd);
+       return bound;
+     },
+     false, plain_write, "it is a socket, not a regular file",
+     [](const fs::path& dir) { EXPECT_TRUE(S_ISSOCK(stat_of(dir / "sock").st_mode)); }},
+    {"a folder", "folder", [](const fs::path& dir) { return fs::create_directory(dir / "folder"); },
+     false, plain_write, "it is a folder, not a regular file",
+     [](const fs::path& dir) { EXPECT_TRUE(fs::is_directory(dir / "folder")); }},
+    {"a writable file in a read-only folder: written in place", "adjust.par",
+     [](const fs::path& dir) {
+       write_file(dir / "adjust.par", kOld);
+       chown((dir / "adjust.par").c_str(), kNobody, kNogroup);
+       chmod(dir.c_str(), 0555);
+       return true;
+     },
+     true, plain_write, "written",
+     [](const fs::path& dir) {
+       EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
+       EXPECT_EQ(listing(dir), strings{"adjust.par"});
+     }},
+    {"another user's writable file in a sticky folder: written in place", "adjust.par",
+     [](const fs::path& dir) {
+       write_file(dir / "adjust.par", kOld);
+       chmod((dir / "adjust.par").c_str(), 0666);
+       chmod(dir.c_str(), 01777);
+       return true;
+     },
+     true, plain_write, "written",
+     [](const fs::path& dir) {
+       EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
+       EXPECT_EQ(stat_of(dir / "adjust.par").st_uid, 0u);
+       EXPECT_EQ(listing(dir), strings{"adjust.par"});
+     }},
+    {"a file with a second hard link: both names see the new content", "adjust.par",
+     [](const fs::path& dir) {
+       write_file(dir / "adjust.par", kOld);
+       fs::create_hard_link(dir / "adjust.par", dir / "other.par");
+       return true;
+     },
+     false, plain_write, "written",
+     [](const fs::path& dir) {
+       EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
+       EXPECT_EQ(read_file(dir / "other.par"), kNew);
+       EXPECT_EQ(stat_of(dir / "adjust.par").st_ino, stat_of(dir / "other.par").st_ino);
+     }},
+    {"a link swapped in after the file was found", "adjust.par",
+     [](const fs::path& dir) {
+       write_file(dir / "adjust.par", kOld);
+       write_file(dir / "victim", kOld);
+       return true;
+     },
+     false,
+     [](const fs::path& target) {
+       FilePlace place;
+       std::string error;
+       if (!locate_file(target.c_str(), &place, &error)) return error;
+       fs::remove(target);
+       fs::create_symlink("victim", target);
+       return write_file_at(place, kNew, {}, &error) ? std::string("written") : error;
+     },
+     "a symbolic link took its place",
+     [](const fs::path& dir) {
+       expect_untouched_old(dir / "victim");
+       EXPECT_TRUE(fs::is_symlink(dir / "adjust.par"));
+     }},
+    {"a size limit, with SIGXFSZ at its default", "adjust.par",
+     [](const fs::path& dir) {
+       write_file(dir / "adjust.par", kOld);
+       chown((dir / "adjust.par").c_str(), kNobody, kNogroup);
+       chmod(dir.c_str(), 0777);
+       return true;
+     },
+     true, plain_write, "File too large",
+     [](const fs::path& dir) {
+       expect_untouched_old(dir / "adjust.par");
+       EXPECT_EQ(listing(dir), strings{"adjust.par"});
+     },
+     size_limited(4)},
+    {"root keeps another user's owner, group and set-user-ID bit", "prog",
+     [](const fs::path& dir) {
+       write_file(dir / "prog", kOld);
+       return chown((dir / "prog").c_str(), kNobody, kNogroup) == 0 &&
+              chmod((dir / "prog").c_str(), 04755) == 0;
+     },
+     false, plain_write, "written",
+     [](const fs::path& dir) {
+       const struct stat st = stat_of(dir / "prog");
+       EXPECT_EQ(st.st_uid, kNobody);
+       EXPECT_EQ(st.st_gid, kNogroup);
+       EXPECT_EQ(st.st_mode & 07777, 04755u);
+     }},
+    {"a group member's save keeps the group and drops the set-ID bits", "adjust.par",
+     [](const fs::path& dir) {
+       write_file(dir / "adjust.par", kOld);
+       chmod(dir.c_str(), 0777);
+       return chown((dir / "adjust.par").c_str(), 0, kClassGroup) == 0 &&
+              chmod((dir / "adjust.par").c_str(), 06775) == 0;
+     },
+     true, plain_write, "written",
+     [](const fs::path& dir) {
+       const struct stat st = stat_of(dir / "adjust.par");
+       EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
+       EXPECT_EQ(st.st_gid, kClassGroup);
+       EXPECT_EQ(st.st_mode & 07777, 0775u);
+       EXPECT_EQ(listing(dir), strings{"adjust.par"});
+     },
+     member_of(kClassGroup)},
+    {"extended attributes and the POSIX ACL are kept", "adjust.par",
+     [](const fs::path& dir) {
+       write_file(dir / "adjust.par", kOld);
+       const fs::path file = dir / "adjust.par";
+       const std::string acl = acl_bytes();
+       return setxattr(file.c_str(), "user.note", "kept", 4, 0) == 0 &&
+              setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+     },
+     false, plain_write, "written",
+     [](const fs::path& dir) {
+       EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
+       EXPECT_EQ(xattr_of(dir / "adjust.par", "user.note"), "kept");
+       EXPECT_EQ(xattr_of(dir / "adjust.par", "system.posix_acl_access"), acl_bytes());
+     }},
+    {"a name as long as a name may be", std::string(255, 'n'),
+     [](const fs::path& dir) {
+       write_file(dir / std::string(255, 'n'), kOld);
+       return true;
+     },
+     false, plain_write, "written",
+     [](const fs::path& dir) {
+       EXPECT_EQ(read_file(dir / std::string(255, 'n')), kNew);
+       EXPECT_EQ(listing(dir), strings{std::string(255, 'n')});
+     }},
+};
+
+class HostileFolder : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { allow_unnamed_temporary_files(GetParam()); }
+  void TearDown() override { allow_unnamed_temporary_files(true); }
+};
+
+TEST_P(HostileFolder, EveryCaseFailsSafelyOrWritesWhatItShould) {
+  for (const HostileCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempFolder folder;
+    ASSERT_TRUE(folder.make("keymarch-write"));
+    const fs::path dir = folder.path();
+    chmod(dir.c_str(), 0755);  // nobody must reach into it
+    if (!c.setup(dir)) {
+      std::printf("note: skipped \"%s\": %s\n", c.name, std::strerror(errno));
+      continue;
+    }
+    const fs::path target = dir / c.target;
+    std::string result;
+    if (c.as_nobody) {
+      const action& write = c.write;
+      result = testsupport::as_user([&] { return write(target); }, c.user);
+    } else {
+      result = c.write(target);
+    }
+    chmod(dir.c_str(), 0755);
+    if (std::string(c.outcome) == "written") {
+      EXPECT_EQ(result, "written");
+    } else {
+      EXPECT_EQ(result.rfind("can't ", 0), 0u) << result;
+      EXPECT_NE(result.find(c.outcome), std::string::npos) << result;
+      EXPECT_EQ(result.find('\n'), std::string::npos) << result;
+    }
+    c.check(dir);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileFolder, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "UnnamedTemporaryFile" : "NamedTemporaryFile");
+});
+
+}  // namespace
