@@ -4,8 +4,8 @@
 // missing, very long and non-ASCII arguments all occur). Both programs read
 // them; every function key that leaves must then hand over exactly the list
 // of the hand-over table: " " first, the user name cut to 14 bytes, the codes
-// cut to 2, the list ended at its first empty argument, never longer than
-// the table's row.
+// cut to 2 (a cut never inside a UTF-8 character), the list ended at its
+// first empty argument, never longer than the table's row.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,18 +23,48 @@ void check(bool ok, const char* what, int scan_code) {
   std::abort();
 }
 
-// What a program should hold after reading its arguments: the bytes of each
-// argument up to its limit.
+// The bytes of the well-formed UTF-8 character at s[at], found by decoding
+// its code point; 1 for ASCII and for anything that is not UTF-8.
+std::size_t character_bytes(const std::string& s, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(s[at]);
+  const std::size_t n = (lead & 0xF8) == 0xF0   ? 4
+                        : (lead & 0xF0) == 0xE0 ? 3
+                        : (lead & 0xE0) == 0xC0 ? 2
+                                                : 1;
+  if (n == 1 || at + n > s.size()) return 1;
+  uint32_t code_point = lead & (0x7Fu >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    const auto next = static_cast<unsigned char>(s[at + i]);
+    if ((next & 0xC0) != 0x80) return 1;
+    code_point = code_point << 6 | (next & 0x3F);
+  }
+  static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code_point < kSmallest[n] || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF))
+    return 1;
+  return n;
+}
+
+// s cut to at most limit bytes, before a character that would not fit.
+std::string cut_to(const std::string& s, std::size_t limit) {
+  std::size_t kept = 0;
+  while (kept < s.size() && kept + character_bytes(s, kept) <= limit)
+    kept += character_bytes(s, kept);
+  return s.substr(0, kept);
+}
+
+// What a program should hold after reading its arguments: each argument
+// cut to its limit.
 struct ExpectedArgs {
   std::string mode, user, code[4];
 };
 
 ExpectedArgs expect(const std::vector<std::string>& args, bool read_codes) {
   auto arg = [&](std::size_t i, std::size_t limit) {
-    return i < args.size() ? args[i].substr(0, limit) : std::string();
+    return i < args.size() ? cut_to(args[i], limit) : std::string();
   };
   ExpectedArgs e;
-  e.mode = arg(0, 1);
+  e.mode = args.empty() ? std::string() : args[0].substr(0, 1);  // the first byte, whatever it is
   e.user = arg(1, 14);
   if (read_codes)
     for (int i = 0; i < 4; ++i) e.code[i] = arg(2 + i, 2);

@@ -30,9 +30,10 @@ struct Played {
   std::vector<std::string> shots;
 };
 
-Played summary(const std::vector<ScriptToken>& tokens) {
+Played summary(const KeyScript& tokens) {
   Played p;
-  for (const ScriptToken& t : tokens) {
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const ScriptToken t = tokens.token(i);
     switch (t.kind) {
       case ScriptToken::Kind::kKeys:
         p.keys += t.bytes;
@@ -49,9 +50,10 @@ Played summary(const std::vector<ScriptToken>& tokens) {
 }
 
 // The same script with every byte as <byte:N>, one token a line.
-std::string plain_form(const std::vector<ScriptToken>& tokens) {
+std::string plain_form(const KeyScript& tokens) {
   std::string out;
-  for (const ScriptToken& t : tokens) {
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const ScriptToken t = tokens.token(i);
     switch (t.kind) {
       case ScriptToken::Kind::kKeys:
         for (unsigned char b : t.bytes) out += "<byte:" + std::to_string(b) + ">\n";
@@ -69,7 +71,7 @@ std::string plain_form(const std::vector<ScriptToken>& tokens) {
 
 // Plays the script as a program that only reads keys would: it looks for a
 // key, takes every byte that waits, and lets the clock run to a wait's end.
-Played play(const std::vector<ScriptToken>& tokens) {
+Played play(const KeyScript& tokens) {
   KeyFeed feed(tokens, 0);
   Played p;
   long long now_ms = 0;
@@ -103,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   int lines = 1;
   for (char c : text) lines += c == '\n';
 
-  std::vector<ScriptToken> tokens;
+  KeyScript tokens;
   ScriptError error;
   if (!parse_key_script(text, &tokens, &error)) {
     check(error.line >= 1 && error.line <= lines, "error on a line the text does not have");
@@ -113,10 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
 
-  int last_line = 1;
-  for (const ScriptToken& t : tokens) {
-    check(t.line >= last_line && t.line <= lines, "token line out of order or range");
-    last_line = t.line;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const ScriptToken t = tokens.token(i);
     switch (t.kind) {
       case ScriptToken::Kind::kKeys:
         check(t.bytes.size() == 1 || (t.bytes.size() == 2 && t.bytes[0] == 0),
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   const Played parsed = summary(tokens);
-  std::vector<ScriptToken> again;
+  KeyScript again;
   check(parse_key_script(plain_form(tokens), &again, &error), "plain form does not parse");
   const Played reparsed = summary(again);
   check(reparsed.keys == parsed.keys && reparsed.waits == parsed.waits &&

@@ -11,19 +11,22 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
+#include "files/names.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 
 namespace {
 
-// Copies at most size - 1 characters of arg (absent: empty) into field.
+// Copies at most size - 1 bytes of arg (absent: empty) into field, cut
+// before a UTF-8 character that would not fit whole.
 template <std::size_t N>
 void copy_arg(char (&field)[N], int argc, char** argv, int index) {
   std::memset(field, 0, N);
   if (index >= argc || argv[index] == nullptr) return;
-  const char* src = argv[index];
-  for (std::size_t i = 0; i + 1 < N && src[i] != '\0'; ++i) field[i] = src[i];
+  const std::string_view src = argv[index];
+  std::memcpy(field, src.data(), utf8_prefix_length(src, N - 1));
 }
 
 CommandLine read_common(int argc, char** argv) {
@@ -111,7 +114,7 @@ int start_handover(const char* prefix, const Handover& handover) {
   assert(handover.program != nullptr && !handover.argv.empty());
   const int error = replace_process(handover.program, handover.argv);
   if (error != 0)
-    std::fprintf(stderr, "%s: can't start '%s': %s\n", prefix, handover.program,
+    std::fprintf(stderr, "%s: can't start %s: %s\n", prefix, quoted(handover.program).c_str(),
                  std::strerror(error));
   return error;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "files/names.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -148,9 +149,9 @@ std::optional<uint8_t> byte_of_character(std::string_view utf8) {
   return std::nullopt;
 }
 
-bool parse_key_script(std::string_view text, std::vector<ScriptToken>* tokens, ScriptError* error) {
-  assert(tokens != nullptr && error != nullptr);
-  tokens->clear();
+bool parse_key_script(std::string_view text, KeyScript* script, ScriptError* error) {
+  assert(script != nullptr && error != nullptr);
+  script->clear();
   int line = 1;
   size_t i = 0;
   while (i < text.size()) {
@@ -170,44 +171,142 @@ bool parse_key_script(std::string_view text, std::vector<ScriptToken>* tokens, S
       token.line = line;
       if (auto reason = parse_token(word, &token)) {
         *error = ScriptError{line, std::string(word), std::move(*reason)};
+        script->shrink_to_fit();
         return false;
       }
-      tokens->push_back(std::move(token));
+      script->push_back(token);
     }
   }
+  script->shrink_to_fit();
   return true;
 }
 
 std::string describe_script_error(std::string_view file, const ScriptError& error) {
   // Long tokens are cut so the message stays one readable line.
   constexpr size_t kShown = 40;
-  std::string token =
-      error.token.size() > kShown ? error.token.substr(0, kShown) + "..." : error.token;
-  return std::string(file) + ":" + std::to_string(error.line) + ": " + error.reason + " '" + token +
-         "'";
+  std::string_view token = error.token;
+  std::string cut;
+  if (token.size() > kShown) cut = "...";
+  token = token.substr(0, utf8_prefix_length(token, kShown));
+  return printable(file) + ":" + std::to_string(error.line) + ": " + error.reason + " " +
+         quoted(std::string(token) + cut);
 }
 
-KeyFeed::KeyFeed(std::vector<ScriptToken> tokens, size_t start)
-    : tokens_(std::move(tokens)), scripted_(true), cursor_(start) {
-  assert(start <= tokens_.size());
+namespace {
+
+// A token's word: kind in bits 31-30; a key's byte in bits 0-7 with bit 8
+// set when a 0 comes first; a wait's milliseconds; a shot's path number.
+constexpr uint32_t kKindShift = 30;
+constexpr uint32_t kPayload = (1u << kKindShift) - 1;
+constexpr uint32_t kExtended = 1u << 8;
+static_assert(kMaxScriptWaitMs <= kPayload, "a wait must fit beside its kind");
+
+uint32_t word(ScriptToken::Kind kind, uint32_t payload) {
+  assert(payload <= kPayload);
+  return static_cast<uint32_t>(kind) << kKindShift | payload;
+}
+
+}  // namespace
+
+ScriptToken::Kind KeyScript::kind(std::size_t i) const {
+  return static_cast<ScriptToken::Kind>(words_[i] >> kKindShift);
+}
+
+std::size_t KeyScript::key_length(std::size_t i) const {
+  assert(kind(i) == ScriptToken::Kind::kKeys);
+  return (words_[i] & kExtended) ? 2 : 1;
+}
+
+uint8_t KeyScript::key_byte(std::size_t i, std::size_t at) const {
+  assert(at < key_length(i));
+  if ((words_[i] & kExtended) && at == 0) return 0;
+  return static_cast<uint8_t>(words_[i] & 0xFF);
+}
+
+unsigned KeyScript::wait_ms(std::size_t i) const {
+  assert(kind(i) == ScriptToken::Kind::kWait);
+  return words_[i] & kPayload;
+}
+
+std::string_view KeyScript::shot_path(std::size_t i) const {
+  assert(kind(i) == ScriptToken::Kind::kShot);
+  const uint32_t n = words_[i] & kPayload;
+  const uint32_t begin = n == 0 ? 0 : path_ends_[n - 1];
+  return std::string_view(paths_).substr(begin, path_ends_[n] - begin);
+}
+
+ScriptToken KeyScript::token(std::size_t i) const {
+  ScriptToken t;
+  t.kind = kind(i);
+  switch (t.kind) {
+    case ScriptToken::Kind::kKeys:
+      for (std::size_t at = 0; at < key_length(i); ++at)
+        t.bytes.push_back(static_cast<char>(key_byte(i, at)));
+      break;
+    case ScriptToken::Kind::kWait:
+      t.wait_ms = wait_ms(i);
+      break;
+    case ScriptToken::Kind::kShot:
+      t.path = std::string(shot_path(i));
+      break;
+  }
+  return t;
+}
+
+void KeyScript::push_back(const ScriptToken& token) {
+  switch (token.kind) {
+    case ScriptToken::Kind::kKeys: {
+      assert(token.bytes.size() == 1 || (token.bytes.size() == 2 && token.bytes[0] == '\0'));
+      const auto code = static_cast<uint8_t>(token.bytes.back());
+      words_.push_back(word(token.kind, code | (token.bytes.size() == 2 ? kExtended : 0)));
+      break;
+    }
+    case ScriptToken::Kind::kWait:
+      words_.push_back(word(token.kind, token.wait_ms));
+      break;
+    case ScriptToken::Kind::kShot:
+      assert(!token.path.empty());
+      paths_ += token.path;
+      path_ends_.push_back(static_cast<uint32_t>(paths_.size()));
+      words_.push_back(word(token.kind, static_cast<uint32_t>(path_ends_.size() - 1)));
+      break;
+  }
+}
+
+void KeyScript::clear() {
+  words_.clear();
+  paths_.clear();
+  path_ends_.clear();
+}
+
+void KeyScript::shrink_to_fit() {
+  words_.shrink_to_fit();
+  paths_.shrink_to_fit();
+  path_ends_.shrink_to_fit();
+}
+
+KeyFeed::KeyFeed(KeyScript script, size_t start)
+    : script_(std::move(script)), scripted_(true), cursor_(start) {
+  assert(start <= script_.size());
 }
 
 std::optional<std::string> KeyFeed::advance(long long now_ms, bool looking) {
-  while (cursor_ < tokens_.size()) {
-    const ScriptToken& token = tokens_[cursor_];
-    switch (token.kind) {
+  while (cursor_ < script_.size()) {
+    switch (script_.kind(cursor_)) {
       case ScriptToken::Kind::kKeys:
-        for (size_t i = 0; i < token.bytes.size(); ++i)
-          queue_.push_back(
-              {static_cast<uint8_t>(token.bytes[i]), static_cast<long>(cursor_), i == 0});
-        arrivals_ += token.bytes.size();
+        // Keys join the run of script keys at the back of the queue, or
+        // start one.
+        if (queue_.empty() || queue_.back().window || queue_.back().last != cursor_)
+          queue_.push_back(Pending{false, cursor_, cursor_, 0, {}});
+        queue_.back().last = cursor_ + 1;
+        arrivals_ += script_.key_length(cursor_);
         ++cursor_;
         break;
       case ScriptToken::Kind::kWait:
         if (!waiting_) {
           if (!looking || !queue_.empty()) return std::nullopt;
           waiting_ = true;
-          wait_end_ms_ = now_ms + token.wait_ms;
+          wait_end_ms_ = now_ms + script_.wait_ms(cursor_);
         }
         if (now_ms < wait_end_ms_) return std::nullopt;
         waiting_ = false;
@@ -215,23 +314,43 @@ std::optional<std::string> KeyFeed::advance(long long now_ms, bool looking) {
         break;
       case ScriptToken::Kind::kShot:
         if (!looking || !queue_.empty()) return std::nullopt;
-        ++cursor_;
-        return token.path;
+        return std::string(script_.shot_path(cursor_++));
     }
   }
   return std::nullopt;
 }
 
 void KeyFeed::type_window_keys(std::string_view bytes) {
-  for (char c : bytes) queue_.push_back({static_cast<uint8_t>(c), -1, true});
+  if (bytes.empty()) return;
+  if (queue_.empty() || !queue_.back().window) queue_.push_back(Pending{true, 0, 0, 0, {}});
+  queue_.back().typed.append(bytes);
   arrivals_ += bytes.size();
 }
 
+uint8_t KeyFeed::front() const {
+  const Pending& p = queue_.front();
+  if (p.window) return static_cast<uint8_t>(p.typed[p.offset]);
+  return script_.key_byte(p.first, p.offset);
+}
+
+void KeyFeed::pop() {
+  Pending& p = queue_.front();
+  ++p.offset;
+  if (p.window) {
+    if (p.offset == p.typed.size()) queue_.pop_front();
+    return;
+  }
+  if (p.offset == script_.key_length(p.first)) {
+    p.offset = 0;
+    if (++p.first == p.last) queue_.pop_front();
+  }
+}
+
 size_t KeyFeed::resume_position() const {
-  for (const Queued& q : queue_) {
-    if (q.token < 0) continue;
+  for (const Pending& p : queue_) {
+    if (p.window) continue;
     // A key half read (0 without its scan code) counts as read.
-    return static_cast<size_t>(q.token) + (q.first ? 0 : 1);
+    return p.first + (p.offset > 0 ? 1 : 0);
   }
   return cursor_;
 }

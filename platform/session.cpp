@@ -3,7 +3,10 @@
 // to the keyboard.
 #include "platform/session.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +15,8 @@
 #include <optional>
 #include <utility>
 
+#include "files/names.h"
+#include "files/write.h"
 #include "platform/display.h"
 #include "platform/display_headless.h"
 #include "platform/display_sdl.h"
@@ -20,20 +25,46 @@
 
 namespace {
 
-bool read_whole_file(const char* path, std::string* text, std::string* error) {
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
+// A key script is read whole before anything is shown; a larger file is no
+// script a person wrote, and would only cost memory and time.
+constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
+
+// Reads the key script at path; false with the reason in *error. Only a
+// regular file is a script: a pipe or device would block the start or
+// never end.
+bool read_script_file(const char* path, std::string* text, std::string* error) {
+  OwnedFd fd(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st;
+  if (!fd.valid() || fstat(fd.get(), &st) != 0) {
     *error = std::strerror(errno);
     return false;
   }
+  if (!S_ISREG(st.st_mode)) {
+    *error = std::string("it is ") + file_kind(st.st_mode) + ", not a regular file";
+    return false;
+  }
+  const std::string too_large =
+      "it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+  if (static_cast<std::size_t>(st.st_size) > kMaxScriptBytes) {
+    *error = too_large;
+    return false;
+  }
+  text->reserve(static_cast<std::size_t>(st.st_size));
   char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
-  bool failed = std::ferror(file) != 0;
-  int failure = errno;
-  std::fclose(file);
-  if (failed) *error = std::strerror(failure);
-  return !failed;
+  for (;;) {
+    ssize_t got = read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      *error = std::strerror(errno);
+      return false;
+    }
+    if (got == 0) return true;
+    text->append(buffer, static_cast<std::size_t>(got));
+    if (text->size() > kMaxScriptBytes) {  // it grew while being read
+      *error = too_large;
+      return false;
+    }
+  }
 }
 
 // KEYMARCH_KEYS_POS: a token index from 0 to token_count; nullopt if bad.
@@ -54,31 +85,32 @@ bool load_key_feed(bool headless, KeyFeed* feed) {
   if (file == nullptr || *file == '\0') {
     // Headless without a script: an empty script, used up at the first
     // look for a key.
-    *feed = headless ? KeyFeed({}, 0) : KeyFeed();
+    *feed = headless ? KeyFeed(KeyScript(), 0) : KeyFeed();
     return true;
   }
   std::string text, error;
-  if (!read_whole_file(file, &text, &error)) {
-    std::fprintf(stderr, "%s: cannot read key script: %s\n", file, error.c_str());
+  if (!read_script_file(file, &text, &error)) {
+    std::fprintf(stderr, "%s: cannot read key script: %s\n", printable(file).c_str(),
+                 error.c_str());
     return false;
   }
-  std::vector<ScriptToken> tokens;
+  KeyScript script;
   ScriptError bad;
-  if (!parse_key_script(text, &tokens, &bad)) {
+  if (!parse_key_script(text, &script, &bad)) {
     std::fprintf(stderr, "%s\n", describe_script_error(file, bad).c_str());
     return false;
   }
   size_t start = 0;
   if (const char* position = std::getenv("KEYMARCH_KEYS_POS"); position != nullptr) {
-    auto parsed = parse_position(position, tokens.size());
+    auto parsed = parse_position(position, script.size());
     if (!parsed) {
       std::fprintf(stderr, "KEYMARCH_KEYS_POS=%s: not a token position of %s (0 to %zu)\n",
-                   position, file, tokens.size());
+                   printable(position).c_str(), printable(file).c_str(), script.size());
       return false;
     }
     start = *parsed;
   }
-  *feed = KeyFeed(std::move(tokens), start);
+  *feed = KeyFeed(std::move(script), start);
   return true;
 }
 
@@ -88,7 +120,8 @@ int platform_open(const char* window_title) {
   const char* video = std::getenv("KEYMARCH_VIDEO");
   bool headless = video != nullptr && strcasecmp(video, "headless") == 0;
   if (!headless && video != nullptr && *video != '\0' && strcasecmp(video, "window") != 0) {
-    std::fprintf(stderr, "KEYMARCH_VIDEO=%s: unknown display; use headless, or window\n", video);
+    std::fprintf(stderr, "KEYMARCH_VIDEO=%s: unknown display; use headless, or window\n",
+                 printable(video).c_str());
     return 2;
   }
   KeyFeed feed;
@@ -104,7 +137,7 @@ int platform_open(const char* window_title) {
       std::fprintf(stderr,
                    "%s: cannot open a window: %s (set KEYMARCH_VIDEO=headless to run without "
                    "one)\n",
-                   window_title, error.c_str());
+                   window_title, printable(error).c_str());
       return 2;
     }
   }
@@ -113,13 +146,13 @@ int platform_open(const char* window_title) {
 }
 
 bool platform_open_test(const char* script_text, std::string* error) {
-  std::vector<ScriptToken> tokens;
+  KeyScript script;
   ScriptError bad;
-  if (!parse_key_script(script_text, &tokens, &bad)) {
+  if (!parse_key_script(script_text, &script, &bad)) {
     if (error != nullptr) *error = describe_script_error("script", bad);
     return false;
   }
-  attach_display(open_headless_display(true), KeyFeed(std::move(tokens), 0));
+  attach_display(open_headless_display(true), KeyFeed(std::move(script), 0));
   return true;
 }
 

@@ -81,12 +81,12 @@ bool accepting() {
 
 // The snapshot paths a script names, in order, or a failure.
 ::testing::AssertionResult shots_of(const fs::path& script, std::vector<std::string>* shots) {
-  std::vector<ScriptToken> tokens;
+  KeyScript tokens;
   ScriptError error;
   if (!parse_key_script(testsupport::read_text(script), &tokens, &error))
     return ::testing::AssertionFailure() << describe_script_error(script.string(), error);
-  for (const ScriptToken& token : tokens)
-    if (token.kind == ScriptToken::Kind::kShot) shots->push_back(token.path);
+  for (std::size_t i = 0; i < tokens.size(); ++i)
+    if (tokens.kind(i) == ScriptToken::Kind::kShot) shots->emplace_back(tokens.shot_path(i));
   if (shots->empty()) return ::testing::AssertionFailure() << script << " takes no snapshot";
   return ::testing::AssertionSuccess();
 }

@@ -18,7 +18,9 @@ const std::string kLongName(100000, 'n');  // cut to 14
 const std::string kName14(14, 'n');        // what is kept of it
 // A UTF-8 name whose 14-byte cut falls inside its last but one character.
 const std::string kUtf8Name = "J\xC3\xBCrgen M\xC3\xBCll\xC3\xA9r";
-const std::string kUtf8Kept = "J\xC3\xBCrgen M\xC3\xBCll\xC3";
+// Cut at 14 bytes, but never inside a character: the 'é' whose first byte
+// is the 14th goes whole.
+const std::string kUtf8Kept = "J\xC3\xBCrgen M\xC3\xBCll";
 
 struct CaseRow {
   const char* what;
@@ -72,8 +74,8 @@ const CaseRow kCases[] = {
      "<f3>",
      "huepad.exe",
      {"Q", kName14, "ab", "de", "hi", "jk"}},
-    // Bytes outside ASCII are carried as bytes; a code cut inside a UTF-8
-    // character keeps its first two bytes.
+    // Bytes outside ASCII are carried as bytes; a cut never splits a UTF-8
+    // character, and bytes that are not UTF-8 are cut one by one.
     {"non-ASCII",
      Program::adjust,
      {"\xE9", kUtf8Name, "\xC3\xA9x", "\xFF\xFE\xFD", "c", "d"},

@@ -69,6 +69,21 @@ TEST(CommandLine, TakesModeNameAndCodesWithinTheirLimits) {
        read_huepad_args,
        {"hue", "S", "abcdefghijklmnopqrstuvwxyz", "123", "4567", "8", "90x"},
        {"S", "abcdefghijklmn", "12", "45", "8", "90"}},
+      // 13 letters and a 2-byte character: the character is dropped, not
+      // split; a 14-byte name of such characters is kept whole; Latin-1
+      // bytes (no UTF-8) are cut by bytes. Codes follow the same rule.
+      {"a cut never splits a UTF-8 character",
+       read_huepad_args,
+       {"hue", "S", "abcdefghijklm\xC3\xA9z", "a\xC3\xA9", "\xC3\xA9x"},
+       {"S", "abcdefghijklm", "a", "\xC3\xA9", "", ""}},
+      {"whole UTF-8 characters are kept",
+       read_huepad_args,
+       {"hue", "S", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+       {"S", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "", "", "", ""}},
+      {"Latin-1 bytes are cut by bytes",
+       read_huepad_args,
+       {"hue", "S", "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9"},
+       {"S", "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9", "", "", "", ""}},
       {"nothing but the program", read_adjust_args, {"adj"}, {"", "", "", "", "", ""}},
       {"empty mode", read_huepad_args, {"hue", "", "anna"}, {"", "anna", "", "", "", ""}},
   };

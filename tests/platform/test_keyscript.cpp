@@ -1,6 +1,7 @@
 // The key-script language: what a script says, what a bad one reports, how
 // the feed plays it into the key queue, and how platform_open loads it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/keyscript.h"
@@ -19,11 +21,12 @@ namespace {
 // The bytes a script types, with its waits as "[wait N]" and shots as
 // "[shot P]", so a table can say a whole script in one string.
 std::string played(std::string_view text) {
-  std::vector<ScriptToken> tokens;
+  KeyScript tokens;
   ScriptError error;
   if (!parse_key_script(text, &tokens, &error)) return "error";
   std::string out;
-  for (const ScriptToken& t : tokens) {
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const ScriptToken t = tokens.token(i);
     switch (t.kind) {
       case ScriptToken::Kind::kKeys:
         out += t.bytes;
@@ -122,7 +125,7 @@ TEST(KeyScriptParse, BadScriptsNameLineAndToken) {
       {"a\r\n<enter>\r\n<retrun> b", 3, "<retrun>"},
   };
   for (const Bad& c : cases) {
-    std::vector<ScriptToken> tokens;
+    KeyScript tokens;
     ScriptError error;
     EXPECT_FALSE(parse_key_script(c.script, &tokens, &error)) << "script: " << c.script;
     EXPECT_EQ(error.line, c.line) << "script: " << c.script;
@@ -132,7 +135,7 @@ TEST(KeyScriptParse, BadScriptsNameLineAndToken) {
 }
 
 TEST(KeyScriptParse, ErrorMessageIsOneLineNamingFileLineAndToken) {
-  std::vector<ScriptToken> tokens;
+  KeyScript tokens;
   ScriptError error;
   ASSERT_FALSE(parse_key_script("a\n<foo>", &tokens, &error));
   EXPECT_EQ(describe_script_error("keys.txt", error), "keys.txt:2: unknown key '<foo>'");
@@ -153,7 +156,7 @@ struct Step {
 };
 
 void play(const char* script, size_t start, const std::vector<Step>& steps) {
-  std::vector<ScriptToken> tokens;
+  KeyScript tokens;
   ScriptError error;
   ASSERT_TRUE(parse_key_script(script, &tokens, &error));
   KeyFeed feed(tokens, start);
@@ -179,7 +182,7 @@ TEST(KeyFeed, KeysBeforeAWaitAreTypedAheadAndTheWaitStartsWhenTheyAreRead) {
 }
 
 TEST(KeyFeed, ShotFallsDueOnlyWhenLookingWithNothingWaiting) {
-  std::vector<ScriptToken> tokens;
+  KeyScript tokens;
   ScriptError error;
   ASSERT_TRUE(parse_key_script("a shot:one.png shot:two.png b", &tokens, &error));
   KeyFeed feed(tokens, 0);
@@ -224,7 +227,7 @@ TEST(KeyFeed, ResumePositionIsTheFirstTokenWithAnUnreadByte) {
       {"", 0, 0},
   };
   for (const Resume& c : cases) {
-    std::vector<ScriptToken> tokens;
+    KeyScript tokens;
     ScriptError error;
     ASSERT_TRUE(parse_key_script(c.script, &tokens, &error));
     KeyFeed feed(tokens, 0);
@@ -284,6 +287,52 @@ TEST_F(ScriptFile, UnreadableScriptFails) {
   EXPECT_EQ(status, 2);
   EXPECT_NE(message.find(".missing: cannot read key script: "), std::string::npos) << message;
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+}
+
+// Only a regular file of at most 4 MiB is a key script: a pipe would block
+// the start, a device never end. Each is refused at once with one line.
+TEST_F(ScriptFile, AnythingButAModestRegularFileIsRefused) {
+  const std::string base = path_.string();
+  ASSERT_EQ(mkfifo((base + ".fifo").c_str(), 0644), 0);
+  std::filesystem::create_directory(base + ".dir");
+  {
+    std::ofstream big(base + ".big");
+    big << "a ";
+  }
+  std::filesystem::resize_file(base + ".big", (4 << 20) + 1);  // sparse: zero bytes
+  struct Case {
+    std::string file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {base + ".fifo", "it is a pipe (FIFO), not a regular file"},
+      {"/dev/zero", "it is a character device, not a regular file"},
+      {base + ".dir", "it is a folder, not a regular file"},
+      {base + ".big", "it is larger than 4 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    setenv("KEYMARCH_KEYS", c.file.c_str(), 1);
+    auto [status, message] = open();
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(message, c.file + ": cannot read key script: " + c.reason + "\n");
+  }
+  std::filesystem::remove(base + ".fifo");
+  std::filesystem::remove(base + ".dir");
+  std::filesystem::remove(base + ".big");
+}
+
+// Names and tokens reach the terminal with their control bytes escaped.
+TEST_F(ScriptFile, ControlBytesInErrorLinesAreEscaped) {
+  write("y <\x1b]0;owned\x07>\n");
+  auto [status, message] = open();
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(message, path_.string() + ":1: unknown key '<\\x1B]0;owned\\x07>'\n");
+
+  setenv("KEYMARCH_KEYS", "/nonexistent/\x1b[2Jkeys", 1);
+  std::tie(status, message) = open();
+  EXPECT_EQ(message,
+            "/nonexistent/\\x1B[2Jkeys: cannot read key script: No such file or directory\n");
 }
 
 TEST_F(ScriptFile, BadHandOverPositionFails) {
