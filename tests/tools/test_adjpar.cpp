@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -11,6 +14,7 @@
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
 #include "tests/support/record.h"
+#include "tests/support/user.h"
 #include "tools/adjpar/adjpar.h"
 #include "tools/adjpar/presets.h"
 
@@ -134,9 +138,17 @@ TEST_F(AdjparTest, CheckReportsWhatIsOffAndSucceedsOnlyWhenNothingIs) {
       {"bytes past the record",
        stored(default_record_bytes()) + Bytes{'a', 'b', 'c'},
        {"3 bytes past the record, from offset 54" + ignored}},
-      {"a DOS end-of-file mark after the record",
-       stored(default_record_bytes()) + Bytes{0x1A},
-       {"1 byte past the record, from offset 54" + ignored}},
+      {"a DOS end-of-file mark after the record", stored(default_record_bytes()) + Bytes{0x1A}, {}},
+      {"bytes after the end-of-file mark",
+       stored(default_record_bytes()) + Bytes{0x1A, 'x', 'y'},
+       {"2 bytes after the end-of-file byte 0x1A at offset 54; the programs never read them and "
+        "the next save drops them"}},
+      {"bytes past the record up to an end-of-file mark",
+       stored(default_record_bytes()) + Bytes{'a', 'b', 'c', 0x1A},
+       {"3 bytes past the record, from offset 54" + ignored}},
+      {"a record followed by a lot of data",
+       stored(default_record_bytes()) + Bytes(3 << 20, 'z'),
+       {"3145728 bytes past the record, from offset 54" + ignored}},
       {"past a record whose last byte is stored as 0D 0A",
        stored(record_with({{true, 19, 0x0A00}})) + Bytes{'a', 'b'},
        {"2 bytes past the record, from offset 55" + ignored}},
@@ -173,25 +185,30 @@ TEST_F(AdjparTest, CheckReportsWhatIsOffAndSucceedsOnlyWhenNothingIs) {
 
 TEST_F(AdjparTest, FileProblemsAndUsageErrorsGetAMessageAndTheirStatus) {
   std::filesystem::create_directory(dir_ / "folder");
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
   write_file("other.par", stored(default_record_bytes()));
   struct {
     Strings args;
     int status;
     std::string message;  // the start of the first line on standard error
   } cases[] = {
-      {{"check"}, 1, "adjpar: cannot open adjust.par: No such file or directory"},
-      {{"show", "missing.par"}, 1, "adjpar: cannot open missing.par: No such file or directory"},
-      {{"check", "folder"}, 1, "adjpar: cannot read folder: Is a directory"},
-      {{"new", "no/such/folder/adjust.par"}, 1, "adjpar: cannot create no/such/folder/adjust.par"},
+      {{"check"}, 1, "adjpar: can't open 'adjust.par': No such file or directory"},
+      {{"show", "missing.par"}, 1, "adjpar: can't open 'missing.par': No such file or directory"},
+      {{"check", "folder"}, 1, "adjpar: can't read 'folder': it is a folder, not a regular file"},
+      {{"show", "pipe"}, 1, "adjpar: can't read 'pipe': it is a pipe (FIFO), not a regular file"},
+      {{"check", "bad\x1B[2J.par"}, 1, "adjpar: can't open 'bad\\x1B[2J.par': No such file"},
+      {{"new", "no/such/folder/adjust.par"},
+       1,
+       "adjpar: can't create 'no/such/folder/adjust.par': No such file or directory"},
       {{}, 2, "adjpar: no command"},
       {{"frobnicate"}, 2, "adjpar: unknown command 'frobnicate'"},
       {{"show", "a.par", "b.par"}, 2, "adjpar: more than one file"},
       {{"check", "--force"}, 2, "adjpar: unknown option '--force'"},
       {{"new", "-x"}, 2, "adjpar: unknown option '-x'"},
       {{"show", ""}, 2, "adjpar: empty file name"},
-      {{"colours", "missing.par"}, 1, "adjpar: cannot open missing.par: No such file"},
+      {{"colours", "missing.par"}, 1, "adjpar: can't open 'missing.par': No such file"},
       {{"colours", "a.par", "b.par"}, 2, "adjpar: more than one file"},
-      {{"preset", "colour-safe"}, 1, "adjpar: cannot open adjust.par: No such file"},
+      {{"preset", "colour-safe"}, 1, "adjpar: can't open '" + (dir_ / "adjust.par").string()},
       {{"preset", "sepia"}, 2, "adjpar: no colour set 'sepia'"},
       {{"preset", "--all"}, 2, "adjpar: unknown option '--all'"},
       {{"preset", "default", "a.par", "b.par"}, 2, "adjpar: more than one file"},
@@ -222,7 +239,7 @@ TEST_F(AdjparTest, NewWritesTheDefaultsAndReplacesAFileOnlyWithForce) {
   write_file("adjust.par", mine);
   EXPECT_EQ(run({"new"}), 1);
   EXPECT_EQ(err_,
-            "adjpar: adjust.par already exists; 'adjpar new --force adjust.par' replaces it\n");
+            "adjpar: 'adjust.par' already exists; 'adjpar new --force adjust.par' replaces it\n");
   EXPECT_EQ(read_file("adjust.par"), mine);
 
   EXPECT_EQ(run({"new", "--force"}), 0) << err_;
@@ -236,6 +253,84 @@ TEST_F(AdjparTest, NewWritesTheDefaultsAndReplacesAFileOnlyWithForce) {
   EXPECT_EQ(read_file("other.par"), stored(default_record_bytes()));
   EXPECT_EQ(run({"new", "fresh.par"}), 0) << err_;
   EXPECT_EQ(read_file("fresh.par"), stored(default_record_bytes()));
+}
+
+// `new` names --force only where --force then works; where something at
+// the name cannot be replaced, both say why and change nothing.
+TEST_F(AdjparTest, NewNamesForceOnlyWhereItWorks) {
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  write_file("locked.par", stored(default_record_bytes()));
+  chmod("locked.par", 0444);
+  chmod(dir_.c_str(), 0777);
+  struct {
+    const char* name;
+    const char* without_force;  // the end of new's message
+    bool force_works;
+  } cases[] = {
+      {"folder",
+       "already exists, and --force would not replace it: it is a folder, not a regular "
+       "file",
+       false},
+      {"pipe",
+       "already exists, and --force would not replace it: it is a pipe (FIFO), not a "
+       "regular file",
+       false},
+      {"locked.par", "already exists, and --force would not replace it: Permission denied", false},
+      {"other.par", "already exists; 'adjpar new --force other.par' replaces it", true},
+  };
+  write_file("other.par", stored(record_with({{false, 2, 'Y'}})));
+  chmod("other.par", 0666);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // As an ordinary user, for whom permissions count.
+    const std::string result = testsupport::as_user([&] {
+      std::string out, err;
+      const int plain = adjpar_run({"new", c.name}, &out, &err);
+      std::string err_forced;
+      const int forced = adjpar_run({"new", "--force", c.name}, &out, &err_forced);
+      return std::to_string(plain) + " " + std::to_string(forced) + "|" + err + "|" + err_forced;
+    });
+    const std::string expected_start = "1 " + std::string(c.force_works ? "0" : "1") +
+                                       "|adjpar: '" + c.name + "' " + c.without_force + "\n|";
+    EXPECT_EQ(result.substr(0, expected_start.size()), expected_start) << result;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory("folder"));
+  EXPECT_TRUE(std::filesystem::is_fifo("pipe"));
+  EXPECT_EQ(read_file("locked.par"), stored(default_record_bytes()));
+  EXPECT_EQ(read_file("other.par"), stored(default_record_bytes()));
+}
+
+// Under a file-size limit, with SIGXFSZ at its default, new fails with its
+// message and leaves no file at all.
+TEST_F(AdjparTest, NewUnderASizeLimitFailsAndLeavesNothing) {
+  chmod(dir_.c_str(), 0777);
+  testsupport::UserOptions limited;
+  limited.file_size_limit = 10;
+  const std::string result = testsupport::as_user(
+      [] {
+        std::string out, err;
+        return std::to_string(adjpar_run({"new"}, &out, &err)) + " " + err;
+      },
+      limited);
+  EXPECT_EQ(result.rfind("1 adjpar: can't write '", 0), 0u) << result;
+  EXPECT_NE(result.find("File too large"), std::string::npos) << result;
+  EXPECT_EQ(testsupport::listing(dir_), Strings{});
+}
+
+// The real tool: output that cannot be written is an error (status 1 and a
+// line on standard error), not a quiet success.
+TEST_F(AdjparTest, OutputThatCannotBeWrittenIsAnError) {
+  const char* bin = std::getenv("KEYMARCH_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  write_file("adjust.par", stored(default_record_bytes()));
+  const std::string adjpar = std::string(bin) + "/adjpar";
+  const std::string command = "'" + adjpar + "' show >/dev/full 2>err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(testsupport::read_text("err.txt"),
+            "adjpar: can't write the output: No space left on device\n");
 }
 
 TEST_F(AdjparTest, ShowListsEveryFieldByItsMenuTextWithItsValue) {

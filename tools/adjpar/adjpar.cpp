@@ -6,19 +6,21 @@
 #include "tools/adjpar/adjpar.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "files/names.h"
+#include "files/write.h"
 #include "record/fields.h"
 #include "record/record.h"
 #include "tools/adjpar/commands.h"
 
 namespace {
-
-constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 const char kUsage[] =
     "usage: adjpar new [--force] [FILE] | show [FILE] | check [FILE] | colours [FILE]\n"
@@ -79,63 +81,73 @@ std::string value_of(const record_field& f, const adjust_rec& rec) {
 
 ReadResult read_file(const std::string& path) {
   ReadResult result;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    result.error = "cannot open " + path + ": " + std::strerror(errno);
+  FilePlace place;
+  std::string reason;
+  if (!locate_file(path.c_str(), &place, &reason)) {
+    result.error = "can't open " + quoted(path) + ": " + reason;
     return result;
   }
-  uint8_t chunk[4096];
-  for (;;) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
+  // Without O_NONBLOCK a pipe would hang the tool; only a regular file is
+  // a settings file to report on.
+  OwnedFd fd(openat(place.folder.get(), place.name.c_str(),
+                     O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st;
+  if (!fd.valid() || fstat(fd.get(), &st) != 0) {
+    result.error = "can't open " + quoted(path) + ": " + std::strerror(errno);
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.error =
+        "can't read " + quoted(path) + ": it is " + file_kind(st.st_mode) + ", not a regular file";
+    return result;
+  }
+  // Read up to the byte 0x1A that ends the data (all of it when there is
+  // none); what follows that byte only counts.
+  record_scanner scanner;
+  std::vector<uint8_t> chunk(64 << 10);
+  off_t offset = 0;
+  while (!scanner.data_ended()) {
+    ssize_t n = pread(fd.get(), chunk.data(), chunk.size(), offset);
     if (n < 0) {
       if (errno == EINTR) continue;
-      result.error = "cannot read " + path + ": " + std::strerror(errno);
-      close(fd);
+      result.error = "can't read " + quoted(path) + ": " + std::strerror(errno);
       return result;
     }
     if (n == 0) break;
-    result.bytes.insert(result.bytes.end(), chunk, chunk + n);
-    if (result.bytes.size() > kMaxFileBytes) {
-      result.error =
-          path + " is larger than " + std::to_string(kMaxFileBytes) + " bytes: not a settings file";
-      close(fd);
-      return result;
-    }
+    offset += n;
+    scanner.feed(chunk.data(), static_cast<std::size_t>(n));
   }
-  close(fd);
+  result.layout = scanner.finish();
+  result.file_bytes = std::max(static_cast<std::size_t>(st.st_size), result.layout.file_bytes);
   result.ok = true;
   return result;
 }
 
 namespace {
 
-// Writes the default record to a file that must not exist yet.
+// adjpar new without --force: the default record where nothing is yet.
+// When something is there, --force is named only if it would work.
 bool create_new(const std::string& path, std::string* error) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == EEXIST) {
-      *error = path + " already exists; 'adjpar new --force " + path + "' replaces it";
+  FilePlace place;
+  std::string reason;
+  if (!locate_file(path.c_str(), &place, &reason)) {
+    *error = "can't create " + quoted(path) + ": " + reason;
+    return false;
+  }
+  struct stat st;
+  if (fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    std::string why;
+    if (could_replace(place, &why)) {
+      *error = quoted(path) + " already exists; 'adjpar new --force " + printable(path) +
+               "' replaces it";
     } else {
-      *error = "cannot create " + path + ": " + std::strerror(errno);
+      *error = quoted(path) + " already exists, and --force would not replace it: " + why;
     }
     return false;
   }
-  std::vector<uint8_t> bytes = encode_record(default_record());
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  int err = done < bytes.size() ? errno : 0;
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (done < bytes.size() || err != 0) {
-    *error = "cannot write " + path + ": " + std::strerror(err != 0 ? err : EIO);
-    unlink(path.c_str());
-    return false;
-  }
-  return true;
+  WriteOptions options;
+  options.create_only = true;
+  return write_file_at(place, encode_record(default_record()), options, error);
 }
 
 }  // namespace
@@ -154,7 +166,7 @@ int take_file_operand(const std::vector<std::string>& args, std::size_t first, s
     if (force != nullptr && arg == "--force") {
       *force = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return usage_error("unknown option '" + arg + "'", err);
+      return usage_error("unknown option " + quoted(arg), err);
     } else if (have_path) {
       return usage_error("more than one file", err);
     } else {
@@ -175,31 +187,30 @@ const char* colour_row_text(int row) {
   return kRecordFields[colour_field(row)].label;
 }
 
-std::vector<std::string> check_findings(const uint8_t* data, std::size_t size) {
+std::vector<std::string> check_findings(const record_layout& layout, std::size_t file_bytes) {
   std::vector<std::string> findings;
-  record_scanner scanner;
-  scanner.feed(data, size);
-  const record_layout layout = scanner.finish();
   const decoded_record& decoded = layout.decoded;
   std::size_t got = decoded.data_bytes;
+  auto count = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); };
 
   if (got < kRecordBytes) {
     std::string line = "short file: it yields " + std::to_string(got) + " of the record's " +
                        std::to_string(kRecordBytes) + " bytes";
-    const void* eof = size > 0 ? std::memchr(data, 0x1A, size) : nullptr;
-    if (eof != nullptr) {
-      std::size_t at = static_cast<std::size_t>(static_cast<const uint8_t*>(eof) - data);
-      line += " (a byte 0x1A at offset " + std::to_string(at) + " ends the data)";
-    }
+    if (layout.eof_mark)
+      line += " (a byte 0x1A at offset " + std::to_string(*layout.eof_mark) + " ends the data)";
     findings.push_back(line + "; the programs use default values for the rest");
-  } else {
-    std::size_t extent = layout.record_end;
-    if (extent < size) {
-      std::size_t extra = size - extent;
-      findings.push_back(std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +
-                         " past the record, from offset " + std::to_string(extent) +
-                         "; the programs ignore them and the next save drops them");
-    }
+  } else if (layout.past_record > 0) {
+    findings.push_back(count(layout.past_record) + " past the record, from offset " +
+                       std::to_string(layout.record_end) +
+                       "; the programs ignore them and the next save drops them");
+  }
+  // One 0x1A closing the file is how DOS ended text files; bytes after it
+  // the programs never read. (A short file's line names its 0x1A already.)
+  if (got == kRecordBytes && layout.eof_mark && *layout.eof_mark + 1 < file_bytes) {
+    findings.push_back(count(file_bytes - *layout.eof_mark - 1) +
+                       " after the end-of-file byte 0x1A at offset " +
+                       std::to_string(*layout.eof_mark) +
+                       "; the programs never read them and the next save drops them");
   }
 
   for (const record_field& f : kRecordFields) {
@@ -217,10 +228,11 @@ std::vector<std::string> check_findings(const uint8_t* data, std::size_t size) {
   return findings;
 }
 
-std::string show_text(const std::string& path, const uint8_t* data, std::size_t size) {
-  decoded_record decoded = decode_record(data, size);
-  std::string out = path + ": " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
-                    " on disk, " + std::to_string(decoded.data_bytes) + " of the record's " +
+std::string show_text(const std::string& path, const record_layout& layout, std::size_t size) {
+  const decoded_record& decoded = layout.decoded;
+  std::string out = printable(path) + ": " + std::to_string(size) +
+                    (size == 1 ? " byte" : " bytes") + " on disk, " +
+                    std::to_string(decoded.data_bytes) + " of the record's " +
                     std::to_string(kRecordBytes) + "\n";
   bool colours = false;
   out += "Settings Menu options\n";
@@ -260,7 +272,7 @@ int adjpar_run(const std::vector<std::string>& args, std::string* out, std::stri
     if (command == c.name) return c.run(args, out, err);
   }
   if (command != "new" && command != "show" && command != "check")
-    return usage_error("unknown command '" + command + "'", err);
+    return usage_error("unknown command " + quoted(command), err);
 
   bool force = false;
   std::string path;
@@ -275,7 +287,7 @@ int adjpar_run(const std::vector<std::string>& args, std::string* out, std::stri
       *err += "adjpar: " + error + "\n";
       return 1;
     }
-    *out += "wrote " + path + " with the default settings\n";
+    *out += "wrote " + printable(path) + " with the default settings\n";
     return 0;
   }
 
@@ -285,14 +297,15 @@ int adjpar_run(const std::vector<std::string>& args, std::string* out, std::stri
     return 1;
   }
   if (command == "show") {
-    *out += show_text(path, file.bytes.data(), file.bytes.size());
+    *out += show_text(path, file.layout, file.file_bytes);
     return 0;
   }
-  std::vector<std::string> findings = check_findings(file.bytes.data(), file.bytes.size());
+  std::vector<std::string> findings = check_findings(file.layout, file.file_bytes);
+  const std::string shown = printable(path);
   if (findings.empty()) {
-    *out += path + ": no problems found\n";
+    *out += shown + ": no problems found\n";
     return 0;
   }
-  for (const std::string& finding : findings) *out += path + ": " + finding + "\n";
+  for (const std::string& finding : findings) *out += shown + ": " + finding + "\n";
   return 1;
 }

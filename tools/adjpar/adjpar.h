@@ -18,12 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "record/record.h"
+
 // Runs one command line (args without the program's name). The command's
 // output is appended to *out, messages for the user to *err.
 int adjpar_run(const std::vector<std::string>& args, std::string* out, std::string* err);
 
-// What check finds in a file image, one line each; empty when nothing is off.
-std::vector<std::string> check_findings(const uint8_t* data, std::size_t size);
+// What check finds in a file of file_bytes bytes scanned as `layout`, one
+// line each; empty when nothing is off.
+std::vector<std::string> check_findings(const record_layout& layout, std::size_t file_bytes);
 
-// What show prints for a file image.
-std::string show_text(const std::string& path, const uint8_t* data, std::size_t size);
+// What show prints for such a file.
+std::string show_text(const std::string& path, const record_layout& layout, std::size_t file_bytes);

@@ -7,6 +7,8 @@
 // (presets.h) and saves it; without a NAME it lists the sets.
 #include <cstdio>
 
+#include "files/names.h"
+#include "record/fields.h"
 #include "record/record.h"
 #include "tools/adjpar/commands.h"
 #include "tools/adjpar/legibility.h"
@@ -74,7 +76,7 @@ bool read_record(const std::string& path, adjust_rec* rec, std::string* err) {
     *err += "adjpar: " + file.error + "\n";
     return false;
   }
-  *rec = decode_record(file.bytes.data(), file.bytes.size()).rec;
+  *rec = file.layout.decoded.rec;
   return true;
 }
 
@@ -118,18 +120,24 @@ int preset_command(const std::vector<std::string>& args, std::string* out, std::
     return 0;
   }
   const std::string& name = args[1];
-  if (name.size() > 1 && name[0] == '-') return usage_error("unknown option '" + name + "'", err);
+  if (name.size() > 1 && name[0] == '-') return usage_error("unknown option " + quoted(name), err);
   const ColourPreset* preset = find_colour_preset(name);
   if (preset == nullptr)
-    return usage_error("no colour set '" + name + "' ('adjpar preset' lists them)", err);
+    return usage_error("no colour set " + quoted(name) + " ('adjpar preset' lists them)", err);
   std::string path;
   if (int status = take_file_operand(args, 2, &path, nullptr, err)) return status;
 
   adjust_rec rec;
-  if (!read_record(path, &rec, err)) return 1;
+  record_file file;
+  if (!load_record(path.c_str(), &rec, &file)) {
+    *err += "adjpar: " + load_failure_message(file) + "\n";
+    return 1;
+  }
   apply_colour_preset(*preset, &rec);
+  // A set owns the colours only: options saved meanwhile by a running
+  // Settings Menu stay.
   std::string error;
-  if (!save_record(path.c_str(), rec, &error)) {
+  if (!save_record(&file, rec, kColourFields, &error)) {
     *err += "adjpar: " + error + "\n";
     return 1;
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "record/record.h"
+
 // The message and the usage lines on *err; returns the usage status, 2.
 int usage_error(const std::string& message, std::string* err);
 
@@ -16,11 +18,14 @@ int usage_error(const std::string& message, std::string* err);
 int take_file_operand(const std::vector<std::string>& args, std::size_t first, std::string* path,
                       bool* force, std::string* err);
 
-// A settings file read whole; a file too large to be one is refused.
+// A settings file read as the programs read it (links followed, only a
+// regular file, opened without blocking) and scanned for what follows the
+// record, in bounded memory whatever its size.
 struct ReadResult {
   bool ok = false;
-  std::vector<uint8_t> bytes;
-  std::string error;  // one line, without "adjpar: "
+  record_layout layout;
+  std::size_t file_bytes = 0;  // the file's size
+  std::string error;           // one line, without "adjpar: "
 };
 ReadResult read_file(const std::string& path);
 

@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,7 +10,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out, err;
   int status = adjpar_run(args, &out, &err);
-  std::fputs(out.c_str(), stdout);
-  std::fputs(err.c_str(), stderr);
+  // Output that never arrives (a full disk, a closed pipe) is a failure
+  // the caller must hear of, not a success.
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    err += std::string("adjpar: can't write the output: ") + std::strerror(errno) + "\n";
+    if (status == 0) status = 1;
+  }
+  std::fwrite(err.data(), 1, err.size(), stderr);
   return status;
 }
