@@ -235,7 +235,7 @@ bool copy_attributes(int old_file, const FilePlace& place, int fd) {
   OwnedFd readable;
   if (access(self, F_OK) != 0) {
     readable = OwnedFd(openat(place.folder.get(), place.name.c_str(),
-                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat a, b;
     if (!readable.valid() || fstat(readable.get(), &a) != 0 || fstat(old_file, &b) != 0 ||
         identity_of(a) != identity_of(b))
@@ -434,8 +434,8 @@ bool write_in_place(const FilePlace& place, std::span<const uint8_t> bytes, cons
   OwnedFd fd(openat(folder, place.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid() && errno == EACCES) {
     // Writable but not readable: the old bytes cannot be kept.
-    fd = OwnedFd(
-        openat(folder, place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    fd =
+        OwnedFd(openat(folder, place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     can_undo = false;
   }
   if (!fd.valid()) {
@@ -534,7 +534,7 @@ bool locate_file(const char* path, FilePlace* place, std::string* reason, int* e
     split_path(std::string(target.data(), static_cast<std::size_t>(n)), &next_folder, &name);
     const bool absolute = target[0] == '/';
     OwnedFd next(openat(absolute ? AT_FDCWD : folder.get(), next_folder.c_str(),
-                         O_PATH | O_DIRECTORY | O_CLOEXEC));
+                        O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!next.valid()) {
       const int number = errno;
       return fail(number, "can't follow the link " + here + ": " + std::strerror(number));

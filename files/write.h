@@ -71,7 +71,7 @@ struct FileIdentity {
 // Where a file is: its folder, held open, and its name there (one path
 // component). The file itself need not exist.
 struct FilePlace {
-  OwnedFd folder;        // O_PATH
+  OwnedFd folder;         // O_PATH
   std::string name;       // in folder
   std::string shown;      // the full path, for messages
   bool via_link = false;  // the path given was a symbolic link to here

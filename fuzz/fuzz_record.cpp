@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     check(one.record_end >= kRecordBytes && one.record_end <= size, "record end outside the file");
     check((one.past_record > 0) == one.decoded.trailing, "trailing data and its size disagree");
   }
-  if (one.eof_mark) check(*one.eof_mark < size && data[*one.eof_mark] == 0x1A, "eof mark misplaced");
+  if (one.eof_mark)
+    check(*one.eof_mark < size && data[*one.eof_mark] == 0x1A, "eof mark misplaced");
 
   // A record straight from the input bytes. 0x1A ends the data on reading,
   // and no record the reader gives holds one, so such records are skipped.

@@ -204,7 +204,7 @@ bool load_record(const char* path, adjust_rec* rec, record_file* file) {
   // Without O_NONBLOCK a pipe named adjust.par would hang the start before
   // the window could even be closed; a pipe or socket is no settings file.
   OwnedFd fd(openat(file->place.folder.get(), file->place.name.c_str(),
-                     O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+                    O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (!fd.valid()) return fail(errno);
   struct stat st;
   if (fstat(fd.get(), &st) != 0) return fail(errno);

@@ -96,7 +96,7 @@ struct record_file {
   std::string full_path;  // the same made absolute, for messages
   int error = 0;          // errno of a failed load; 0 after a load
   std::string reason;     // a failed load's reason in words
-  FilePlace place;       // the file the name led to, links resolved once
+  FilePlace place;        // the file the name led to, links resolved once
 };
 
 // Loads path into *rec, reading only up to the record and one byte past it,

@@ -139,7 +139,8 @@ TEST(RecordFile, LoadsAndSavesBackEveryCase) {
   odd.clr[19] = 300;
   const adjust_rec short_rec = record_from_bytes(over_defaults(plain, 10).data());
   const adjust_rec cut_at_eof = record_from_bytes(over_defaults(plain, 20).data());
-  const adjust_rec ends_in_cr = record_from_bytes(over_defaults(cat(head(plain, 16), {0x0D}), 17).data());
+  const adjust_rec ends_in_cr =
+      record_from_bytes(over_defaults(cat(head(plain, 16), {0x0D}), 17).data());
   adjust_rec last_is_lf = s;
   last_is_lf.clr[19] = static_cast<int16_t>(0x0A00 | s.clr[19]);  // 0x0A as the last byte
 

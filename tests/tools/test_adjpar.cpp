@@ -464,8 +464,8 @@ TEST_F(AdjparTest, PresetGivesOnlyTheColourRowsANamedSetThatPassesTheCheck) {
   // Odd bytes in the flags and in the fields no menu edits, which must
   // survive, and a colour 10 stored as 0D 0A.
   const std::initializer_list<Change> mine = {
-      {false, 0, 'x'}, {false, 2, 0},     {false, 6, 'N'},  {false, 12, 'Y'}, {false, 13, 0xFF},
-      {true, 0, 999},  {true, 13, -5},    {true, 19, 300},  {true, 1, 10},    {true, 18, 13}};
+      {false, 0, 'x'}, {false, 2, 0},  {false, 6, 'N'}, {false, 12, 'Y'}, {false, 13, 0xFF},
+      {true, 0, 999},  {true, 13, -5}, {true, 19, 300}, {true, 1, 10},    {true, 18, 13}};
   for (const char* name : {"default", "high-contrast", "colour-safe"}) {
     SCOPED_TRACE(name);
     write_file("adjust.par", stored(record_with(mine)) + Bytes{'e', 'x', 't', 'r', 'a'});

@@ -90,7 +90,7 @@ ReadResult read_file(const std::string& path) {
   // Without O_NONBLOCK a pipe would hang the tool; only a regular file is
   // a settings file to report on.
   OwnedFd fd(openat(place.folder.get(), place.name.c_str(),
-                     O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+                    O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   struct stat st;
   if (!fd.valid() || fstat(fd.get(), &st) != 0) {
     result.error = "can't open " + quoted(path) + ": " + std::strerror(errno);
