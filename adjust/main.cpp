@@ -1,7 +1,39 @@
 #include "adjust/adjust.h"
+#include "kit/about.h"
 #include "platform/session.h"
 
+namespace {
+
+const char kHelp[] =
+    "usage: adjust MODE NAME [CODE1 CODE2 CODE3 CODE4]\n"
+    "       adjust --help | --version\n"
+    "\n"
+    "The Settings Menu of the Keymarch typing tutor: nine Yes/No options for the\n"
+    "tutor's keyboard, hands, clock and tone. It edits adjust.par in the current\n"
+    "folder and hands over to the tutor's programs there (adjust.exe, huepad.exe,\n"
+    "menu.exe, screen.exe).\n"
+    "\n"
+    "  MODE          run mode; only its first character counts: M, S or another\n"
+    "  NAME          the learner's name (at most 14 bytes)\n"
+    "  CODE1..CODE4  menu codes of at most 2 characters, handed on (not in mode M)\n"
+    "\n"
+    "Keys: Up and Down choose an option, Y and N set it; F1 help, F2 save, F3 cancel,\n"
+    "F4 the Paintbrush Menu, F5 the main menu, F6 the previous screen (mode S) or\n"
+    "the main menu. The typed characters ; < = > ? @ act as F1 to F6, H and P as\n"
+    "Up and Down.\n"
+    "\n"
+    "Environment: KEYMARCH_VIDEO=headless runs without a window, KEYMARCH_KEYS=FILE\n"
+    "types keys from a key script.\n"
+    "Exit status: 0 the window was closed or the key script used up; 1 no\n"
+    "adjust.par; 2 no window could be opened, or a bad key script. A hand-over\n"
+    "ends with the status of the program it started.\n"
+    "\n"
+    "The manual: man adjust\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (int status = answer_help_or_version(argc, argv, "adjust", kHelp); status >= 0) return status;
   if (int status = platform_open("Keymarch - Settings Menu"); status != 0) return status;
   int status = adjust_main(argc, argv);
   platform_close();

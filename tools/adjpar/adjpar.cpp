@@ -16,6 +16,7 @@
 
 #include "files/names.h"
 #include "files/write.h"
+#include "kit/about.h"
 #include "record/fields.h"
 #include "record/record.h"
 #include "tools/adjpar/commands.h"
@@ -24,7 +25,8 @@ namespace {
 
 const char kUsage[] =
     "usage: adjpar new [--force] [FILE] | show [FILE] | check [FILE] | colours [FILE]\n"
-    "       adjpar preset [NAME [FILE]]\n";
+    "       adjpar preset [NAME [FILE]]\n"
+    "       adjpar --help | --version\n";
 
 // The commands that live in files of their own.
 struct CommandEntry {
@@ -266,6 +268,11 @@ int adjpar_run(const std::vector<std::string>& args, std::string* out, std::stri
         "  preset   give the colours a named set, keeping the options and the fields\n"
         "           no menu edits; without a NAME, list the sets\n"
         "FILE defaults to adjust.par.\n";
+    return 0;
+  }
+  if (command == "--version") {
+    if (args.size() > 1) return usage_error("--version takes nothing after it", err);
+    *out += std::string("adjpar (Keymarch adjustment tools) ") + keymarch_version() + "\n";
     return 0;
   }
   for (const CommandEntry& c : kCommands) {

@@ -1,0 +1,30 @@
+#include "kit/about.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+const char* keymarch_version() {
+  return KEYMARCH_VERSION;
+}
+
+int answer_help_or_version(int argc, char** argv, const char* program, const char* help_text) {
+  if (argc != 2) return -1;
+  const std::string argument = argv[1];
+  std::string text;
+  if (argument == "--help") {
+    text = help_text;
+  } else if (argument == "--version") {
+    text = std::string(program) + " (Keymarch adjustment tools) " + keymarch_version() + "\n";
+  } else {
+    return -1;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  // Text that never arrives is a failure the caller must hear of.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "%s: can't write the output: %s\n", program, std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,15 @@
+// --help and --version, which every program answers before it opens a
+// window, reads a key script or looks for its settings file. The tutor
+// never passes either as a run mode, so taking them out of the command line
+// changes nothing a caller relies on.
+#pragma once
+
+// The version of the tools, set in one place: the CMake project version.
+const char* keymarch_version();
+
+// When the command line is exactly `program --help` or `program --version`,
+// prints help_text (a usage, then a short description) or the version line
+// on standard output and returns the exit status: 0, or 1 when the output
+// could not be written (a full disk, a closed pipe). Otherwise returns -1
+// and prints nothing.
+int answer_help_or_version(int argc, char** argv, const char* program, const char* help_text);
