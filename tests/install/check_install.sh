@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary DESTDIR, under the usual prefix and an
+# unusual one, and checks what a user's system would get: exactly the
+# expected files, programs that answer --version with the project's
+# version, menu entries that desktop-file-validate accepts and that start
+# the installed launcher, manual pages that groff formats without a
+# warning, and a launcher that sets up the tutor folder and starts the
+# program there.
+#
+#   check_install.sh BUILD_DIR VERSION
+set -uo pipefail
+
+build=$1
+version=$2
+for tool in desktop-file-validate groff man; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (make deps installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/keymarch_install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# What an installation holds, below the prefix, one path a line.
+expected="$(dirname "$0")/installed_files.txt"
+
+check_prefix() {
+  local prefix=$1
+  local destdir="$work/destdir${prefix//\//_}"
+  local root="$destdir$prefix"
+  if ! DESTDIR="$destdir" cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+    fail "cmake --install --prefix $prefix failed:"
+    cat "$work/install.log"
+    return
+  fi
+
+  # Everything expected, and nothing else (no stand-in, tests or libraries).
+  local unexpected
+  unexpected=$(diff <(sort "$expected") <(cd "$destdir" && find . -type f -o -type l |
+    sed "s|^\\.$prefix/||" | sort))
+  [ -z "$unexpected" ] || fail "prefix $prefix: installed files differ from the list (< missing, > extra):
+$unexpected"
+
+  for program in adjust huepad adjpar keymarch-open; do
+    [ -x "$root/bin/$program" ] || fail "$prefix/bin/$program is not executable"
+    local said
+    said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/$program" --version 2>&1)
+    [ "$said" = "$program (Keymarch adjustment tools) $version" ] ||
+      fail "$program --version said '$said'"
+  done
+
+  for entry in "$root"/share/applications/*.desktop; do
+    local complaints
+    complaints=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate rejects $entry"
+    [ -z "$complaints" ] || fail "desktop-file-validate on $(basename "$entry"): $complaints"
+    # The entry starts the launcher of this installation, by its full path.
+    local exec
+    exec=$(sed -n 's/^Exec=//p' "$entry")
+    case "$exec" in
+      "$prefix/bin/keymarch-open adjust" | "$prefix/bin/keymarch-open huepad") ;;
+      *) fail "$(basename "$entry"): Exec=$exec does not start $prefix/bin/keymarch-open" ;;
+    esac
+    grep -qx "Icon=keymarch" "$entry" || fail "$(basename "$entry") names no icon keymarch"
+  done
+
+  for page in "$root"/share/man/man1/*.1.gz; do
+    local name warnings
+    name=$(basename "$page" .1.gz)
+    warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "groff warns about $name.1: $warnings"
+    # man finds the page's NAME line and formats it without complaint.
+    local shown
+    shown=$(MANWIDTH=80 man -l "$page" 2>"$work/man.err")
+    [ -s "$work/man.err" ] && fail "man -l $name.1: $(cat "$work/man.err")"
+    grep -Eq "^ *$name +- " <<<"$shown" || fail "man -l $name.1 shows no NAME line for $name"
+  done
+}
+
+check_prefix /usr
+check_prefix /opt/keymarch
+
+# The launcher, installed under /usr: where the tutor folder is and what it
+# gets there. Each run is headless and ends at the program's first wait
+# for a key (status 0).
+bin="$work/destdir_usr/usr/bin"
+run_launcher() {  # HOME FOLDER-OR-EMPTY PROGRAM ARGS...
+  local home=$1 folder=$2
+  shift 2
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$home" XDG_STATE_HOME="$home/state" \
+    ${folder:+KEYMARCH_DIR="$folder"} KEYMARCH_VIDEO=headless "$bin/keymarch-open" "$@" \
+    >"$work/launch.out" 2>"$work/launch.err"
+}
+
+# No folder yet: the default one is made, with default settings and links.
+home="$work/home1"
+mkdir -p "$home"
+run_launcher "$home" "" adjust
+status=$?
+tutor="$home/.local/share/keymarch"
+[ $status -eq 0 ] || fail "launcher in a new home: status $status: $(cat "$work/launch.err")"
+"$bin/adjpar" new "$work/default.par" >/dev/null
+cmp -s "$tutor/adjust.par" "$work/default.par" || fail "the launcher's adjust.par is not the default file"
+for name in adjust huepad; do
+  [ "$(readlink "$tutor/$name.exe")" = "$bin/$name" ] || fail "$name.exe does not lead to $bin/$name"
+done
+grep -q "made $tutor/adjust.par" "$work/launch.err" || fail "the launcher did not say it made adjust.par"
+
+# A tutor folder of the user's own: its settings and files stay as they are;
+# only the missing name is linked, and the arguments given are passed on.
+folder="$work/tutor"
+mkdir -p "$folder"
+printf 'keep me' >"$folder/adjust.exe"
+printf 'NNNNNNNNNNNNNN' >"$folder/adjust.par"
+cp "$folder/adjust.par" "$work/settings.before"
+echo 'shot:start.png' >"$work/keys"
+KEYMARCH_KEYS="$work/keys" run_launcher "$work/home2" "$folder" huepad S anna 01 02 03 04
+status=$?
+[ $status -eq 0 ] || fail "launcher on KEYMARCH_DIR: status $status: $(cat "$work/launch.err")"
+cmp -s "$folder/adjust.par" "$work/settings.before" || fail "the launcher changed an existing adjust.par"
+[ "$(cat "$folder/adjust.exe")" = "keep me" ] || fail "the launcher replaced the folder's adjust.exe"
+[ "$(readlink "$folder/huepad.exe")" = "$bin/huepad" ] || fail "huepad.exe was not linked"
+[ -s "$folder/start.png" ] || fail "the program did not run in KEYMARCH_DIR"
+[ -e "$work/home2/.local/share/keymarch" ] && fail "the default folder was made although KEYMARCH_DIR was set"
+
+# A KEYMARCH_DIR that names no folder is an error, and nothing is made.
+run_launcher "$work/home3" "$work/no such folder" adjust
+status=$?
+[ $status -eq 1 ] || fail "launcher with a missing KEYMARCH_DIR: status $status, not 1"
+[ -e "$work/no such folder" ] && fail "the launcher made the missing KEYMARCH_DIR"
+grep -q "KEYMARCH_DIR" "$work/launch.err" || fail "the launcher's message does not name KEYMARCH_DIR"
+
+if [ $failures -gt 0 ]; then
+  echo "$failures failures"
+  exit 1
+fi
+echo "installation checked"

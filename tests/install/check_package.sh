@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the Debian package of a build tree with cpack, into a temporary
+# folder, and checks it: the files of an installation under /usr, and a
+# Depends field that names what the programs load at run time, SDL (opened
+# with dlopen, so no library scan finds it) included.
+#
+#   check_package.sh BUILD_DIR
+set -uo pipefail
+
+build=$1
+if ! command -v dpkg-shlibdeps >/dev/null; then
+  echo "SKIP: dpkg-shlibdeps is not installed (dpkg-dev; make deps installs it)"
+  exit 77
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/keymarch_package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+if ! cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  echo "FAIL: cpack could not build the package"
+  exit 1
+fi
+deb=$(ls "$work"/*.deb)
+
+unexpected=$(diff <(sed 's|^|usr/|' "$(dirname "$0")/installed_files.txt" | sort) \
+  <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort))
+[ -z "$unexpected" ] || fail "the package's files differ from an installation's (< missing, > extra):
+$unexpected"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsdl2-2.0-0 libpng16-16 libstdc++6 liblcms2-2 libc6; do
+  tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -Fqx "$library" ||
+    fail "Depends names no $library: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = keymarch-adjust ] || fail "the package is not keymarch-adjust"
+
+if [ $failures -gt 0 ]; then
+  echo "$failures failures"
+  exit 1
+fi
+echo "package checked: $(basename "$deb")"

@@ -1,0 +1,115 @@
+// --help and --version of the three programs, as their only argument: the
+// text on standard output and status 0, with nothing a real start needs.
+// Each run has no display, a KEYMARCH_VIDEO and a key script that would stop
+// a start with status 2, no adjust.par, a current folder that no longer
+// exists (so no file can be made there, not even by root) and a home whose
+// state folder must stay empty (no window-state file).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/folder.h"
+
+namespace {
+
+struct Finished {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs program with one argument in a folder that is removed before the
+// program starts, with only the environment given.
+Finished run_without_a_start(const std::string& program, const std::string& argument,
+                        const std::vector<std::string>& environment,
+                        const std::filesystem::path& scratch) {
+  const std::filesystem::path gone = scratch / "gone";
+  std::filesystem::create_directory(gone);
+  const std::string out_path = (scratch / "out").string(), err_path = (scratch / "err").string();
+  Finished run;
+  pid_t child = fork();
+  if (child == 0) {
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0) _exit(126);
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()),
+                               const_cast<char*>(argument.c_str()), nullptr};
+    std::vector<char*> envp;
+    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+    run.status = WEXITSTATUS(status);
+  run.out = testsupport::read_text(out_path);
+  run.err = testsupport::read_text(err_path);
+  return run;
+}
+
+struct Case {
+  const char* program;
+  const char* argument;
+};
+
+// --help begins with the usage; --version is one line, of the project's
+// version for every program.
+bool is_version(const Case& c) {
+  return std::string(c.argument) == "--version";
+}
+std::string expected_start(const Case& c) {
+  if (is_version(c))
+    return std::string(c.program) + " (Keymarch adjustment tools) " + KEYMARCH_VERSION + "\n";
+  return std::string("usage: ") + c.program + " ";
+}
+
+class HelpAndVersion : public ::testing::TestWithParam<Case> {};
+
+TEST_P(HelpAndVersion, PrintWithoutADisplayASettingsFileOrAWritableFolder) {
+  const Case& c = GetParam();
+  const char* bin_dir = std::getenv("KEYMARCH_BIN_DIR");
+  ASSERT_NE(bin_dir, nullptr);
+  testsupport::TempFolder folder;
+  ASSERT_TRUE(folder.make("help_and_version"));
+  const std::filesystem::path home = folder.path() / "home";
+  std::filesystem::create_directory(home);
+  const std::vector<std::string> environment = {
+      "HOME=" + home.string(),
+      "XDG_STATE_HOME=" + (home / "state").string(),
+      "KEYMARCH_VIDEO=no-such-display",
+      "KEYMARCH_KEYS=" + (folder.path() / "no-such-script").string(),
+      "PATH=/usr/bin:/bin",
+  };
+
+  const Finished run = run_without_a_start(std::string(bin_dir) + "/" + c.program, c.argument,
+                                      environment, folder.path());
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  if (is_version(c)) {
+    EXPECT_EQ(run.out, expected_start(c));
+  } else {
+    EXPECT_EQ(run.out.rfind(expected_start(c), 0), 0u) << run.out;
+  }
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(std::filesystem::is_empty(home)) << "something was written under HOME";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, HelpAndVersion,
+                         ::testing::Values(Case{"adjust", "--help"}, Case{"huepad", "--help"},
+                                           Case{"adjpar", "--help"}, Case{"adjust", "--version"},
+                                           Case{"huepad", "--version"},
+                                           Case{"adjpar", "--version"}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.program) +
+                                  (is_version(info.param) ? "Version" : "Help");
+                         });
+
+}  // namespace
