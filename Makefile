@@ -1,29 +1,45 @@
 # Two commands for people: `make run` and `make test`. Both install what is
-# missing from Debian's packages first (apt-get, as root or through sudo).
+# missing from Debian's packages first (apt-get, as root or through sudo):
+# `make run` only what building and running the programs need, `make test`
+# also what the tests, benchmarks, fuzzers and formatting need.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libsdl2-dev libpng-dev zlib1g-dev console-setup-linux console-data hershey-fonts-data \
-            liblcms2-dev xvfb xdotool x11-apps libx11-dev clang libclang-rt-14-dev clang-format valgrind
+RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev liblcms2-dev \
+                console-setup-linux console-data hershey-fonts-data
+PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
+            xvfb xdotool x11-apps libx11-dev clang libclang-rt-14-dev clang-format valgrind \
+            desktop-file-utils man-db dpkg-dev
 
-.PHONY: all deps build build-asan test run bench fuzz golden clean format format-check
+# The programs a user runs; `make run` builds only these.
+PROGRAMS := adjust huepad adjpar standin
+
+.PHONY: all deps deps-run build build-asan test run bench fuzz golden package clean format \
+        format-check
 
 all: build
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+# $(call install_missing,PACKAGE...): apt-get install of those not installed.
+define install_missing
+	@missing=$$(for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing missing packages:" $$missing; \
 	  if [ "$$(id -u)" = 0 ]; then SUDO=; else SUDO=sudo; fi; \
 	  $$SUDO apt-get update -q && \
 	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+deps-run:
+	$(call install_missing,$(RUN_PACKAGES))
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYMARCH_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
@@ -70,9 +86,29 @@ fuzz: deps
 
 # The Settings Menu in a window on ./demo (made from the build; a saved
 # demo/adjust.par is kept). Without a display it says how to run headless.
-run: build
+# Only the programs are built; a tree configured first here leaves the tests
+# out (they need packages that deps-run does not install), one configured
+# by `make test` keeps them.
+run: deps-run
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DKEYMARCH_TESTS=OFF)
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 	tools/make_demo.sh $(BUILD) demo
 	tools/run_demo.sh demo
+
+# The Debian package, from a release tree of its own under the prefix /usr,
+# built with Debian's hardening flags; the .deb lands in $(PACKAGE_BUILD)/.
+PACKAGE_BUILD ?= build-package
+
+package: deps-run
+	$(call install_missing,dpkg-dev)
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DKEYMARCH_TESTS=OFF \
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack
 
 # Layout by .clang-format, over every C++ file git tracks. `make format`
 # rewrites them in place; `make format-check` only lists what it would
@@ -87,4 +123,4 @@ format-check: deps
 	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz demo
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) demo
