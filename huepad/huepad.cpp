@@ -24,6 +24,7 @@
 #include "kit/startup.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "record/colour_codes.h"
 #include "record/fields.h"
 #include "record/record.h"
 
@@ -86,26 +87,6 @@ constexpr int kComposePage = 0;  // scratch: the moved rows are drawn here
 constexpr int kShownPage = 1;
 
 constexpr char kBullet[] = "\x07";
-
-// The palette: the code and colour of each position (codc, lin), and the
-// code of each colour number in upper and lower case (cod1, cod2).
-constexpr char kPaletteCodes[] = "0123456789ABCDEF";
-constexpr int16_t kPaletteColours[16] = {
-    WHITE, YELLOW, LIGHTMAGENTA, LIGHTRED, LIGHTCYAN, LIGHTGREEN, LIGHTBLUE, LIGHTGRAY,
-    BLACK, BROWN,  MAGENTA,      RED,      CYAN,      GREEN,      BLUE,      DARKGRAY,
-};
-constexpr char kUpperCodeOfColour[] = "8EDCBA97F6543210";
-constexpr char kLowerCodeOfColour[] = "8edcba97f6543210";
-
-// Colour number of a code character, or -1. A zero byte is no code.
-int code_colour(int key) {
-  if (key <= 0 || key > 255) return -1;
-  for (int colour = 0; colour < 16; ++colour)
-    if (kUpperCodeOfColour[colour] == key) return colour;
-  for (int colour = 0; colour < 16; ++colour)
-    if (kLowerCodeOfColour[colour] == key) return colour;
-  return -1;
-}
 
 const adjust_rec& defaults() {
   static const adjust_rec record = default_record();
@@ -178,6 +159,8 @@ int cell_top(int position) {
   return kCellTops[position / kCellsPerLine];
 }
 
+// The palette's cells show the codes in order (kPaletteCodes), each in the
+// colour it types (lin).
 void draw_palette() {
   int16_t palette_box[10];  // rectc
   set_box(palette_box, kPaletteLeft, kPaletteTop, kPaletteRight, kPaletteBottom);
@@ -196,7 +179,7 @@ void draw_palette() {
     outtextxy(left - 10, top + 1, code);
     int16_t cell[10];  // rectclr
     set_box(cell, left, top, left + kCellWidth, top + kCellHeight);
-    fill_shape(kPaletteColours[position], 5, cell);
+    fill_shape(colour_of_code(code[0]), 5, cell);
     setcolor(BLACK);
     drawpoly(5, cell);
   }
@@ -292,7 +275,7 @@ int huepad_main(int argc, char** argv) {
       return 1;
     }
 
-    if (const int colour = code_colour(key); colour >= 0) {
+    if (const int colour = colour_of_code(key); colour >= 0) {
       set_colour(screen, colour);
       continue;
     }

@@ -353,12 +353,12 @@ TEST_F(AdjparTest, ShowListsEveryFieldByItsMenuTextWithItsValue) {
       "7 flag_adj[7] Display clock Yes",
       "12 flag_adj[12] unused 0x59 'Y'",
       "Paintbrush Menu colours",
-      "14 clr[0] unused (header \"KEYBOARD:\") 0 black",
-      "16 clr[1] KEYBOARD: Left hand/Little finger 5 magenta",
-      "22 clr[4] KEYBOARD: left hand/Index finger 10 light green",
-      "40 clr[13] unused (header \"CLOCK:\") 0 black",
-      "44 clr[15] CLOCK: Glass 13 light magenta",
-      "50 clr[18] Background 3 cyan",
+      "14 clr[0] unused (header \"KEYBOARD:\") 0 black (code 8)",
+      "16 clr[1] KEYBOARD: Left hand/Little finger 5 magenta (code A)",
+      "22 clr[4] KEYBOARD: left hand/Index finger 10 light green (code 5)",
+      "40 clr[13] unused (header \"CLOCK:\") 0 black (code 8)",
+      "44 clr[15] CLOCK: Glass 13 light magenta (code 2)",
+      "50 clr[18] Background 3 cyan (code C)",
       "52 clr[19] unused 300 (not a colour 0 to 15)",
   };
   for (const char* line : expected)
@@ -377,8 +377,140 @@ TEST_F(AdjparTest, ShowMarksTheFieldsAShortFileLacks) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   };
   EXPECT_TRUE(has("13 flag_adj[13] unused 0x00"));
-  EXPECT_TRUE(has("14 clr[0] unused (header \"KEYBOARD:\") 0 black (not in the file: default)"));
-  EXPECT_TRUE(has("50 clr[18] Background 3 cyan (not in the file: default)"));
+  EXPECT_TRUE(
+      has("14 clr[0] unused (header \"KEYBOARD:\") 0 black (code 8) (not in the file: default)"));
+  EXPECT_TRUE(has("50 clr[18] Background 3 cyan (code C) (not in the file: default)"));
+}
+
+struct SetCase {
+  const char* what;
+  Strings args;                 // after "set"
+  std::vector<Change> changes;  // what a good case sets; none for a bad one
+  std::string message;          // a bad case's line on standard error
+};
+
+// Every case starts from the same file, with odd bytes a set must keep: a
+// flag that is neither Y nor N, bytes in unused fields, a colour stored with
+// 0D 0A. A good case leaves that record with its changes; a bad one gives
+// one line, status 2, and leaves the file byte for byte.
+TEST_F(AdjparTest, SetChangesOnlyTheFieldsNamedAndNothingWhenOneIsBad) {
+  const std::vector<Change> base = {
+      {false, 2, 0}, {false, 12, 'x'}, {true, 1, 10}, {true, 19, 300}};
+  auto file_with = [&](const std::vector<Change>& changes) {
+    adjust_rec rec = record_from_bytes(default_record_bytes().data());
+    for (const std::vector<Change>* list : {&base, &changes})
+      for (const Change& c : *list)
+        set_field_value(&rec, kRecordFields[c.colour ? colour_field(c.index) : flag_field(c.index)],
+                        c.value);
+    return encode_record(rec);
+  };
+  const std::string see = " (adjpar show lists the fields and offsets)";
+  const std::string colour_forms =
+      ": a colour is a number 0 to 15, a name as adjpar show prints it, or code:X";
+  const SetCase cases[] = {
+      // Options by menu text, heading or not, in any case and spacing, or
+      // by offset; Yes, No, Y and N in any case.
+      {"option by its full menu text", {"Keyboard: Display keystroke=No"}, {{false, 1, 'N'}}, ""},
+      {"option by its words alone", {"  display   CLOCK =n"}, {{false, 7, 'N'}}, ""},
+      {"option by offset", {"2=YES"}, {{false, 2, 'Y'}}, ""},
+      {"a field no menu edits, by offset", {"13=y"}, {{false, 13, 'Y'}}, ""},
+      // Colours by number, name, and the Paintbrush Menu's codes, which are
+      // not the numbers (code 3 is light red, cyan is code C).
+      {"colour by number", {"Sand=3"}, {{true, 14, 3}}, ""},
+      {"colour by name", {"CLOCK: Glass=Light  Magenta"}, {{true, 15, 13}}, ""},
+      {"colour by code", {"Base and Top=code:3"}, {{true, 16, 12}}, ""},
+      {"colour by a lower-case code", {"hands=code:c"}, {{true, 17, 3}}, ""},
+      {"colour 10, stored as 0D 0A, by offset", {"50=10"}, {{true, 18, 10}}, ""},
+      {"an unused colour by offset", {"52=code:0"}, {{true, 19, 15}}, ""},
+      {"several at once",
+       {"Display clock=Y", "Key Sides=black", "left hand/index finger=code:F"},
+       {{false, 7, 'Y'}, {true, 11, 0}, {true, 4, 8}},
+       ""},
+      // Bad fields and values.
+      {"unknown field", {"Sandd=1"}, {}, "adjpar: set 'Sandd=1': no field 'Sandd'" + see},
+      {"a heading is no field",
+       {"CLOCK:=1"},
+       {},
+       "adjpar: set 'CLOCK:=1': no field 'CLOCK:'" + see},
+      {"an offset inside a colour",
+       {"15=1"},
+       {},
+       "adjpar: set '15=1': no field starts at offset 15" + see},
+      {"an offset past the record",
+       {"54=1"},
+       {},
+       "adjpar: set '54=1': no field starts at offset 54" + see},
+      {"no field", {"=Y"}, {}, "adjpar: set '=Y': no FIELD before '='" + see},
+      {"option value",
+       {"Display clock=1"},
+       {},
+       "adjpar: set 'Display clock=1': an option takes Yes, No, Y or N"},
+      {"colour number too large",
+       {"Sand=16"},
+       {},
+       "adjpar: set 'Sand=16': 16 is not a colour 0 to 15"},
+      {"negative colour", {"Sand=-1"}, {}, "adjpar: set 'Sand=-1'" + colour_forms},
+      {"colour name", {"Sand=purple"}, {}, "adjpar: set 'Sand=purple'" + colour_forms},
+      {"Yes for a colour", {"Sand=Y"}, {}, "adjpar: set 'Sand=Y'" + colour_forms},
+      {"code outside the palette",
+       {"Sand=code:G"},
+       {},
+       "adjpar: set 'Sand=code:G': the Paintbrush Menu's codes are 0 to 9 and A to F"},
+      {"code of two characters",
+       {"Sand=code:AB"},
+       {},
+       "adjpar: set 'Sand=code:AB': the Paintbrush Menu's codes are 0 to 9 and A to F"},
+      {"a field twice",
+       {"Sand=1", "clock: sand=2"},
+       {},
+       "adjpar: set 'clock: sand=2': the field is set already by 'Sand=1'"},
+      {"no '=' after the file", {"adjust.par", "Sand"}, {}, "adjpar: set 'Sand': not FIELD=VALUE"},
+      {"a bad assignment after good ones",
+       {"Display clock=N", "Sand=1", "Glass=pink"},
+       {},
+       "adjpar: set 'Glass=pink'" + colour_forms},
+  };
+  for (const SetCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes before = file_with({});
+    write_file("adjust.par", before);
+    Strings args = {"set"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const int status = run(args);
+    if (c.message.empty()) {
+      EXPECT_EQ(status, 0) << err_;
+      EXPECT_EQ(err_, "");
+      EXPECT_EQ(read_file("adjust.par"), file_with(c.changes));
+      EXPECT_EQ(lines_of(out_).size(), c.args.size()) << out_;
+    } else {
+      EXPECT_EQ(status, 2);
+      EXPECT_EQ(err_, c.message + "\n");
+      EXPECT_EQ(out_, "");
+      EXPECT_EQ(read_file("adjust.par"), before);
+    }
+  }
+}
+
+TEST_F(AdjparTest, SetNamesWhatItSetAsShowWouldAndNeedsAFile) {
+  write_file("other.par", stored(default_record_bytes()));
+  ASSERT_EQ(run({"set", "other.par", "background=code:e", "Display keystroke=n", "0=Y"}), 0)
+      << err_;
+  EXPECT_EQ(lines_of(out_),
+            (Strings{"other.par: offset 50, Background: 1 blue (code E)",
+                     "other.par: offset 1, Keyboard: Display keystroke: No",
+                     "other.par: offset 0, unused (header \"Keyboard:\"): 0x59 'Y'"}));
+  EXPECT_EQ(read_file("other.par"),
+            stored(record_with({{true, 18, 1}, {false, 1, 'N'}, {false, 0, 'Y'}})));
+
+  // A missing file is a file problem; set makes none.
+  EXPECT_EQ(run({"set", "Sand=1"}), 1);
+  EXPECT_EQ(err_.rfind("adjpar: can't open '", 0), 0u) << err_;
+  EXPECT_FALSE(std::filesystem::exists("adjust.par"));
+  // Without an assignment, the usage.
+  EXPECT_EQ(run({"set", "other.par"}), 2);
+  EXPECT_EQ(err_.rfind("adjpar: set needs at least one FIELD=VALUE\nusage: adjpar", 0), 0u) << err_;
+  EXPECT_EQ(run({"set", "--dry-run", "Sand=1"}), 2);
+  EXPECT_EQ(err_.rfind("adjpar: unknown option '--dry-run'\n", 0), 0u) << err_;
 }
 
 struct ColoursCase {

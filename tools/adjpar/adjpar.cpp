@@ -17,6 +17,7 @@
 #include "files/names.h"
 #include "files/write.h"
 #include "kit/about.h"
+#include "record/colour_codes.h"
 #include "record/fields.h"
 #include "record/record.h"
 #include "tools/adjpar/commands.h"
@@ -25,7 +26,7 @@ namespace {
 
 const char kUsage[] =
     "usage: adjpar new [--force] [FILE] | show [FILE] | check [FILE] | colours [FILE]\n"
-    "       adjpar preset [NAME [FILE]]\n"
+    "       adjpar set [FILE] FIELD=VALUE... | preset [NAME [FILE]]\n"
     "       adjpar --help | --version\n";
 
 // The commands that live in files of their own.
@@ -36,20 +37,13 @@ struct CommandEntry {
 const CommandEntry kCommands[] = {
     {"colours", colours_command},
     {"preset", preset_command},
+    {"set", set_command},
 };
 
 const char* const kColourNames[16] = {"black",     "blue",          "green",       "cyan",
                                       "red",       "magenta",       "brown",       "light grey",
                                       "dark grey", "light blue",    "light green", "light cyan",
                                       "light red", "light magenta", "yellow",      "white"};
-
-// The text show gives a field: its menu text, or for a field no menu edits
-// the header whose place it holds.
-std::string text_of(const record_field& f) {
-  if (f.edited) return menu_text(f);
-  if (f.header == nullptr) return "unused";
-  return std::string("unused (header \"") + f.header + "\")";
-}
 
 std::string hex_byte(unsigned byte) {
   char text[8];
@@ -69,14 +63,9 @@ std::string flag_value(const record_field& f, unsigned byte) {
 }
 
 std::string colour_value(int value) {
-  if (value >= 0 && value <= 15) return std::to_string(value) + " " + kColourNames[value];
+  if (value >= 0 && value <= 15)
+    return std::to_string(value) + " " + kColourNames[value] + " (code " + colour_code(value) + ")";
   return std::to_string(value) + " (not a colour 0 to 15)";
-}
-
-std::string value_of(const record_field& f, const adjust_rec& rec) {
-  const int value = field_value(rec, f);
-  return f.kind == field_kind::colour ? colour_value(value)
-                                      : flag_value(f, static_cast<unsigned>(value));
 }
 
 }  // namespace
@@ -180,6 +169,17 @@ int take_file_operand(const std::vector<std::string>& args, std::size_t first, s
   return 0;
 }
 
+std::string field_text(const record_field& f) {
+  if (f.edited) return menu_text(f);
+  if (f.header == nullptr) return "unused";
+  return std::string("unused (header \"") + f.header + "\")";
+}
+
+std::string value_text(const record_field& f, int value) {
+  return f.kind == field_kind::colour ? colour_value(value)
+                                      : flag_value(f, static_cast<unsigned>(value));
+}
+
 const char* colour_name(int colour) {
   return colour >= 0 && colour <= 15 ? kColourNames[colour] : "not a colour 0 to 15";
 }
@@ -245,7 +245,7 @@ std::string show_text(const std::string& path, const record_layout& layout, std:
     }
     char line[160];
     std::snprintf(line, sizeof line, "  %2zu  %-12s %-40s %s", f.offset, field_name(f).c_str(),
-                  text_of(f).c_str(), value_of(f, decoded.rec).c_str());
+                  field_text(f).c_str(), value_text(f, field_value(decoded.rec, f)).c_str());
     out += line;
     if (f.offset + f.width > decoded.data_bytes) out += "  (not in the file: default)";
     out += "\n";
@@ -265,6 +265,10 @@ int adjpar_run(const std::vector<std::string>& args, std::string* out, std::stri
         "  colours  report colours that hide a part of the display or make neighbours\n"
         "           look alike, with normal vision, protanopia, deuteranopia and\n"
         "           tritanopia; exit status 0 only when nothing is found\n"
+        "  set      set fields and save: FIELD is a menu text as show prints it (any\n"
+        "           case, with or without its heading) or an offset; VALUE is Yes, No,\n"
+        "           Y or N for an option, and for a colour a number 0 to 15, a colour\n"
+        "           name as show prints it, or code:X as typed in the Paintbrush Menu\n"
         "  preset   give the colours a named set, keeping the options and the fields\n"
         "           no menu edits; without a NAME, list the sets\n"
         "FILE defaults to adjust.par.\n";

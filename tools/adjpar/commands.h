@@ -1,5 +1,6 @@
 // What adjpar's commands share, and the commands kept in files of their
-// own (colour_commands.cpp); adjpar_run hands them their whole command line.
+// own (colour_commands.cpp, set_command.cpp); adjpar_run hands them their
+// whole command line.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "record/fields.h"
 #include "record/record.h"
 
 // The message and the usage lines on *err; returns the usage status, 2.
@@ -31,6 +33,12 @@ ReadResult read_file(const std::string& path);
 
 // "light red" for 12.
 const char* colour_name(int colour);
+// How show names a field: its menu text ("CLOCK: Sand"), or for a field no
+// menu edits the heading whose place it holds.
+std::string field_text(const record_field& field);
+// How show gives a field's value: "Yes", "No (byte 0x00)", "0x59 'Y'" for a
+// field no menu edits, "3 cyan (code C)".
+std::string value_text(const record_field& field, int value);
 // The Paintbrush Menu's text of colour row `row` (a clr index) without its
 // group heading, e.g. "Left hand/Ring finger", "Sand"; nullptr for the rows
 // no menu edits.
@@ -38,3 +46,4 @@ const char* colour_row_text(int row);
 
 int colours_command(const std::vector<std::string>& args, std::string* out, std::string* err);
 int preset_command(const std::vector<std::string>& args, std::string* out, std::string* err);
+int set_command(const std::vector<std::string>& args, std::string* out, std::string* err);
