@@ -20,15 +20,7 @@ const char kHelp[] =
     "Keys: Up and Down choose an option, Y and N set it; F1 help, F2 save, F3 cancel,\n"
     "F4 the Paintbrush Menu, F5 the main menu, F6 the previous screen (mode S) or\n"
     "the main menu. The typed characters ; < = > ? @ act as F1 to F6, H and P as\n"
-    "Up and Down.\n"
-    "\n"
-    "Environment: KEYMARCH_VIDEO=headless runs without a window, KEYMARCH_KEYS=FILE\n"
-    "types keys from a key script.\n"
-    "Exit status: 0 the window was closed or the key script used up; 1 no\n"
-    "adjust.par; 2 no window could be opened, or a bad key script. A hand-over\n"
-    "ends with the status of the program it started.\n"
-    "\n"
-    "The manual: man adjust\n";
+    "Up and Down.\n";
 
 }  // namespace
 

@@ -20,15 +20,7 @@ const char kHelp[] =
     "Keys: Up and Down choose an area, a palette code (0 to 9, A to F) gives it\n"
     "that colour; F1 help, F2 save, F3 cancel, F4 the main menu, F5 the previous\n"
     "screen (mode S) or the main menu. The typed characters < = > ? act as F2 to\n"
-    "F5, H and P as Up and Down; F7 to F10 are the codes A to D.\n"
-    "\n"
-    "Environment: KEYMARCH_VIDEO=headless runs without a window, KEYMARCH_KEYS=FILE\n"
-    "types keys from a key script.\n"
-    "Exit status: 0 the window was closed or the key script used up; 1 no\n"
-    "adjust.par; 2 no window could be opened, or a bad key script. A hand-over\n"
-    "ends with the status of the program it started.\n"
-    "\n"
-    "The manual: man huepad\n";
+    "F5, H and P as Up and Down; F7 to F10 are the codes A to D.\n";
 
 }  // namespace
 

@@ -5,6 +5,21 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+// The end of both menus' help.
+const char kSharedHelp[] =
+    "\n"
+    "Environment: KEYMARCH_VIDEO=headless runs without a window, KEYMARCH_KEYS=FILE\n"
+    "types keys from a key script.\n"
+    "Exit status: 0 the window was closed or the key script used up; 1 no\n"
+    "adjust.par; 2 no window could be opened, or a bad key script. A hand-over\n"
+    "ends with the status of the program it started.\n"
+    "\n"
+    "The manual: man ";
+
+}  // namespace
+
 const char* keymarch_version() {
   return KEYMARCH_VERSION;
 }
@@ -14,7 +29,7 @@ int answer_help_or_version(int argc, char** argv, const char* program, const cha
   const std::string argument = argv[1];
   std::string text;
   if (argument == "--help") {
-    text = help_text;
+    text = std::string(help_text) + kSharedHelp + program + "\n";
   } else if (argument == "--version") {
     text = std::string(program) + " (Keymarch adjustment tools) " + keymarch_version() + "\n";
   } else {

@@ -12,20 +12,8 @@ set -uo pipefail
 
 build=$1
 version=$2
-for tool in desktop-file-validate groff man; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (make deps installs it)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/keymarch_install.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/install/checks.sh
+. "$(dirname "$0")/checks.sh" install desktop-file-validate groff man
 
 # What an installation holds, below the prefix, one path a line.
 expected="$(dirname "$0")/installed_files.txt"
@@ -135,8 +123,4 @@ status=$?
 [ -e "$work/no such folder" ] && fail "the launcher made the missing KEYMARCH_DIR"
 grep -q "KEYMARCH_DIR" "$work/launch.err" || fail "the launcher's message does not name KEYMARCH_DIR"
 
-if [ $failures -gt 0 ]; then
-  echo "$failures failures"
-  exit 1
-fi
-echo "installation checked"
+finish "installation checked"

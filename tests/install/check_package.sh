@@ -8,17 +8,8 @@
 set -uo pipefail
 
 build=$1
-if ! command -v dpkg-shlibdeps >/dev/null; then
-  echo "SKIP: dpkg-shlibdeps is not installed (dpkg-dev; make deps installs it)"
-  exit 77
-fi
-work=$(mktemp -d "${TMPDIR:-/tmp}/keymarch_package.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/install/checks.sh
+. "$(dirname "$0")/checks.sh" package dpkg-shlibdeps cpack dpkg-deb
 
 if ! cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
@@ -39,8 +30,4 @@ for library in libsdl2-2.0-0 libpng16-16 libstdc++6 liblcms2-2 libc6; do
 done
 [ "$(dpkg-deb -f "$deb" Package)" = keymarch-adjust ] || fail "the package is not keymarch-adjust"
 
-if [ $failures -gt 0 ]; then
-  echo "$failures failures"
-  exit 1
-fi
-echo "package checked: $(basename "$deb")"
+finish "package checked: $(basename "$deb")"
