@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,17 +33,32 @@ void virtual_x() {
   if (!x.display().empty()) setenv("DISPLAY", x.display().c_str(), 1);
 }
 
+// The one window all window benchmarks present to, opened at the first use
+// and kept to the end, so that no benchmark depends on a window opening
+// again after another one closed; nullptr with the reason in *error.
+Display* shared_window(std::string* error) {
+  static std::string open_error;
+  static const std::unique_ptr<Display> window = [] {
+    virtual_x();
+    std::unique_ptr<Display> opened = open_sdl_display("Keymarch - Benchmark", &open_error);
+    if (opened != nullptr) {
+      std::string typed;
+      opened->pump(0, &typed);
+    }
+    return opened;
+  }();
+  *error = open_error;
+  return window.get();
+}
+
 void BM_WindowPresent(benchmark::State& state) {
-  virtual_x();
   std::string error;
-  auto display = open_sdl_display("Keymarch - Benchmark", &error);
+  Display* display = shared_window(&error);
   if (display == nullptr) {
     state.SkipWithError(("no window: " + error).c_str());
     return;
   }
   const std::vector<uint8_t> pages[2] = {test_page(0), test_page(1)};
-  std::string typed;
-  display->pump(0, &typed);
   int n = 0;
   for (auto _ : state) display->present(pages[++n & 1].data());
 }
@@ -50,9 +66,8 @@ BENCHMARK(BM_WindowPresent)->Unit(benchmark::kMicrosecond);
 
 // An animation step: a 40 x 40 key face changes colour.
 void BM_WindowPresentSmallChange(benchmark::State& state) {
-  virtual_x();
   std::string error;
-  auto display = open_sdl_display("Keymarch - Benchmark", &error);
+  Display* display = shared_window(&error);
   if (display == nullptr) {
     state.SkipWithError(("no window: " + error).c_str());
     return;
@@ -60,15 +75,15 @@ void BM_WindowPresentSmallChange(benchmark::State& state) {
   std::vector<uint8_t> pages[2] = {test_page(0), test_page(0)};
   for (int y = 100; y < 140; ++y)
     for (int x = 40; x < 80; ++x) pages[1][y * kScreenWidth + x] = 14;
+  display->present(pages[0].data());
   int n = 0;
   for (auto _ : state) display->present(pages[++n & 1].data());
 }
 BENCHMARK(BM_WindowPresentSmallChange)->Unit(benchmark::kMicrosecond);
 
 void BM_WindowPresentUnchanged(benchmark::State& state) {
-  virtual_x();
   std::string error;
-  auto display = open_sdl_display("Keymarch - Benchmark", &error);
+  Display* display = shared_window(&error);
   if (display == nullptr) {
     state.SkipWithError(("no window: " + error).c_str());
     return;
