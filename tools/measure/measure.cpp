@@ -106,13 +106,14 @@ RunResult run_once(char** command, const std::string& watch_dir, const std::stri
   int status = 0;
   rusage usage{};
   bool ended = false;
+  int exited = -1;
   if (notify >= 0) {
     // Read events until the file is complete; give up when the command ends
     // without writing it.
     alignas(inotify_event) char events[4096];
     // The child's pidfd wakes the wait the moment it ends; without one, look
     // every millisecond.
-    const int exited = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    exited = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     for (bool seen = false; !seen;) {
       pollfd ready[2] = {{notify, POLLIN, 0}, {exited, POLLIN, 0}};
       poll(ready, exited >= 0 ? 2 : 1, exited >= 0 ? -1 : 1);
@@ -135,11 +136,14 @@ RunResult run_once(char** command, const std::string& watch_dir, const std::stri
         p += sizeof(inotify_event) + e->len;
       }
     }
-    close(notify);
-    if (exited >= 0) close(exited);
   }
   if (!ended) wait4(pid, &status, 0, &usage);
   r.wall_ms = (now_seconds() - start) * 1e3;
+  // Closing an inotify descriptor can take tens of milliseconds (the kernel
+  // waits for its watches to be released), so it comes after the run's end
+  // has been taken.
+  if (notify >= 0) close(notify);
+  if (exited >= 0) close(exited);
   if (other_pid > 0) r.other_cpu_ms = (process_cpu_seconds(other_pid) - other_before) * 1e3;
   r.cpu_ms = (seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime)) * 1e3;
   r.maxrss_kb = usage.ru_maxrss;
