@@ -1,6 +1,7 @@
 #include "platform/snapshot.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -48,6 +49,12 @@ const char* encode_png(const uint8_t* pixels, std::vector<uint8_t>* out, PngFail
     return failure->message;
   }
   png_set_write_fn(png, out, append_png_bytes, flush_nothing);
+  // zlib's fastest level: a snapshot is written while the program waits for
+  // a key, and at the default level 6 the encoding took some 2 ms of a
+  // headless run's 5 ms to its first snapshot. Level 1 takes a third of that
+  // for a file about 1.6 times as large (8 to 11 KB a screen); Z_RLE was no
+  // faster and larger still.
+  png_set_compression_level(png, Z_BEST_SPEED);
   png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
