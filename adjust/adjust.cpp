@@ -211,7 +211,7 @@ int adjust_main(int argc, char** argv) {
   fill_screen();
 
   Screen screen;
-  record_file param;
+  RecordFile param;
   if (!load_or_report("adjust", &screen.rec, &param)) return stop_without_param_file();
 
   screen.selector =

@@ -161,19 +161,19 @@ bool read_start(int fd, std::size_t limit, std::vector<uint8_t>* out) {
 
 // While it lives, a write past a file-size limit fails with EFBIG instead of
 // killing the process.
-class size_limit_signal_ignored {
+class SizeLimitSignalIgnored {
  public:
-  size_limit_signal_ignored() {
+  SizeLimitSignalIgnored() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     restore_ = sigaction(SIGXFSZ, &ignore, &old_) == 0;
   }
-  ~size_limit_signal_ignored() {
+  ~SizeLimitSignalIgnored() {
     if (restore_) sigaction(SIGXFSZ, &old_, nullptr);
   }
-  size_limit_signal_ignored(const size_limit_signal_ignored&) = delete;
-  size_limit_signal_ignored& operator=(const size_limit_signal_ignored&) = delete;
+  SizeLimitSignalIgnored(const SizeLimitSignalIgnored&) = delete;
+  SizeLimitSignalIgnored& operator=(const SizeLimitSignalIgnored&) = delete;
 
  private:
   struct sigaction old_ {};
@@ -294,15 +294,15 @@ bool folder_takes_new_file(int folder, const struct stat& old) {
   return true;
 }
 
-enum class outcome { done, failed, in_place };
+enum class Outcome { done, failed, in_place };
 
 // A temporary file beside the target: unnamed where the file system allows,
 // else under a fresh name.
-struct temporary_file {
+struct TemporaryFile {
   OwnedFd fd;
   std::string name;  // empty while unnamed
   int folder = -1;
-  ~temporary_file() {
+  ~TemporaryFile() {
     if (!name.empty()) unlinkat(folder, name.c_str(), 0);
   }
   void keep() { name.clear(); }
@@ -311,10 +311,10 @@ struct temporary_file {
 // The replace path. `old` is the file being replaced (nullptr: none).
 // in_place means the folder refused what a replace needs, or the replace
 // would lose something, and nothing was changed.
-outcome replace(const FilePlace& place, std::span<const uint8_t> bytes, const struct stat* old,
+Outcome replace(const FilePlace& place, std::span<const uint8_t> bytes, const struct stat* old,
                 int old_file, bool create_only, bool allow_unnamed, std::string* error) {
   const int folder = place.folder.get();
-  temporary_file tmp;
+  TemporaryFile tmp;
   tmp.folder = folder;
   if (allow_unnamed && unnamed_allowed)
     tmp.fd = OwnedFd(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
@@ -333,10 +333,10 @@ outcome replace(const FilePlace& place, std::span<const uint8_t> bytes, const st
   }
   if (!tmp.fd.valid()) {
     const int err = errno;
-    if (old != nullptr && (err == EACCES || err == EPERM)) return outcome::in_place;
+    if (old != nullptr && (err == EACCES || err == EPERM)) return Outcome::in_place;
     *error = cant("write", place.shown,
                   "can't make a temporary file beside it: " + std::string(std::strerror(err)));
-    return outcome::failed;
+    return Outcome::failed;
   }
   const int fd = tmp.fd.get();
 
@@ -347,19 +347,19 @@ outcome replace(const FilePlace& place, std::span<const uint8_t> bytes, const st
     const bool group_kept = owner_kept || fchown(fd, static_cast<uid_t>(-1), old->st_gid) == 0;
     if (!owner_kept) mode &= ~(S_ISUID | S_ISGID);
     if (!group_kept) mode &= ~S_ISGID;
-    if (!copy_attributes(old_file, place, fd)) return outcome::in_place;
+    if (!copy_attributes(old_file, place, fd)) return Outcome::in_place;
   }
   if (fchmod(fd, mode) != 0) {
     *error = cant("write", place.shown, errno);
-    return outcome::failed;
+    return Outcome::failed;
   }
   if (!write_all_at(fd, bytes.data(), bytes.size(), 0)) {
     *error = cant("write", place.shown, errno);
-    return outcome::failed;
+    return Outcome::failed;
   }
   if (fsync(fd) != 0) {
     *error = cant("flush", place.shown, errno);
-    return outcome::failed;
+    return Outcome::failed;
   }
 
   // Into place. Where nothing was, the file appears under its name in one
@@ -385,7 +385,7 @@ outcome replace(const FilePlace& place, std::span<const uint8_t> bytes, const st
     if (!placed) {
       *error = errno == EEXIST ? cant("create", place.shown, "something else appeared at its name")
                                : cant("write", place.shown, errno);
-      return outcome::failed;
+      return Outcome::failed;
     }
   } else {
     if (unnamed) {
@@ -398,7 +398,7 @@ outcome replace(const FilePlace& place, std::span<const uint8_t> bytes, const st
       }
       if (name.empty()) {
         *error = cant("write", place.shown, EEXIST);
-        return outcome::failed;
+        return Outcome::failed;
       }
       tmp.name = name;
     }
@@ -407,13 +407,13 @@ outcome replace(const FilePlace& place, std::span<const uint8_t> bytes, const st
     if (fstatat(folder, target.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
         identity_of(now) != identity_of(*old)) {
       *error = cant("write", place.shown, "another program replaced it meanwhile");
-      return outcome::failed;
+      return Outcome::failed;
     }
     if (renameat(folder, tmp.name.c_str(), folder, target.c_str()) != 0) {
       const int err = errno;
-      if (err == EPERM || err == EACCES) return outcome::in_place;
+      if (err == EPERM || err == EACCES) return Outcome::in_place;
       *error = cant("write", place.shown, err);
-      return outcome::failed;
+      return Outcome::failed;
     }
     tmp.keep();
   }
@@ -422,7 +422,7 @@ outcome replace(const FilePlace& place, std::span<const uint8_t> bytes, const st
   // may not read cannot be flushed, and that costs only durability.
   OwnedFd dir(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.valid()) fsync(dir.get());
-  return outcome::done;
+  return Outcome::done;
 }
 
 // The in-place path: the old file, opened without truncating, gets the new
@@ -577,7 +577,7 @@ bool could_replace(const FilePlace& place, std::string* why) {
 bool write_file_at(const FilePlace& place, std::span<const uint8_t> bytes,
                    const WriteOptions& options, std::string* error) {
   assert(place.valid() && error != nullptr);
-  size_limit_signal_ignored size_limit_is_an_error;
+  SizeLimitSignalIgnored size_limit_is_an_error;
   const int folder = place.folder.get();
 
   // What is at the name now, held by an O_PATH descriptor so its attributes
@@ -618,10 +618,10 @@ bool write_file_at(const FilePlace& place, std::span<const uint8_t> bytes,
     }
   }
   if (!old_file.valid())
-    return replace(place, bytes, nullptr, -1, options.create_only, true, error) == outcome::done;
+    return replace(place, bytes, nullptr, -1, options.create_only, true, error) == Outcome::done;
   if (old.st_nlink <= 1 && folder_takes_new_file(folder, old)) {
-    const outcome result = replace(place, bytes, &old, old_file.get(), false, true, error);
-    if (result != outcome::in_place) return result == outcome::done;
+    const Outcome result = replace(place, bytes, &old, old_file.get(), false, true, error);
+    if (result != Outcome::in_place) return result == Outcome::done;
   }
   return write_in_place(place, bytes, old, error);
 }

@@ -32,7 +32,7 @@ void check_round_trip(const adjust_rec& rec) {
   const std::vector<uint8_t> file = encode_record(rec);
   check(file.size() == kRecordBytes + newlines, "written size is not 54 plus one per 0x0A");
 
-  const decoded_record back = decode_record(file.data(), file.size());
+  const DecodedRecord back = decode_record(file.data(), file.size());
   check(back.data_bytes == kRecordBytes, "written record reads back short");
   check(!back.trailing, "written record reads back with trailing data");
   check(record_bytes(back.rec) == bytes, "written record reads back changed");
@@ -41,7 +41,7 @@ void check_round_trip(const adjust_rec& rec) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  const decoded_record got = decode_record(data, size);
+  const DecodedRecord got = decode_record(data, size);
   check(got.data_bytes <= kRecordBytes, "more than 54 record bytes");
   check(!got.trailing || got.data_bytes == kRecordBytes, "trailing data on a short record");
 
@@ -66,14 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   // Fed in two chunks, the scanner finds the same record and offsets as in
   // one; the offsets lie inside the file and in order.
-  record_scanner whole;
+  RecordScanner whole;
   whole.feed(data, size);
-  const record_layout one = whole.finish();
-  record_scanner split;
+  const RecordLayout one = whole.finish();
+  RecordScanner split;
   const std::size_t cut = size > 0 ? data[0] % (size + 1) : 0;
   split.feed(data, cut);
   split.feed(data + cut, size - cut);
-  const record_layout two = split.finish();
+  const RecordLayout two = split.finish();
   check(record_bytes(one.decoded.rec) == bytes && one.decoded.data_bytes == got.data_bytes &&
             one.decoded.trailing == got.trailing,
         "scanner and decoder disagree");

@@ -243,7 +243,7 @@ int huepad_main(int argc, char** argv) {
   fill_screen();
 
   Screen screen;
-  record_file param;
+  RecordFile param;
   if (!load_or_report("huepad", &screen.rec, &param)) return stop_without_param_file();
 
   screen.selector =

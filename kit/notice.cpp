@@ -45,8 +45,7 @@ void clear_notice() {
   fill_strip(0, kScreenWidth - 1, kScreenColour);
 }
 
-bool save_or_notify(const char* program, record_file* file, const adjust_rec& rec,
-                    field_mask owned) {
+bool save_or_notify(const char* program, RecordFile* file, const adjust_rec& rec, FieldMask owned) {
   std::string error;
   if (save_record(file, rec, owned, &error)) return false;
   std::fprintf(stderr, "%s: %s\n", program, error.c_str());
@@ -54,7 +53,7 @@ bool save_or_notify(const char* program, record_file* file, const adjust_rec& re
   return true;
 }
 
-bool load_or_report(const char* program, adjust_rec* rec, record_file* file) {
+bool load_or_report(const char* program, adjust_rec* rec, RecordFile* file) {
   if (load_record(kParamFile, rec, file)) return true;
   std::fprintf(stderr, "%s: %s\n", program, load_failure_message(*file).c_str());
   return false;

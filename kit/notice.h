@@ -17,11 +17,10 @@ void clear_notice();
 // as it was, the reason goes to standard error after the program's name,
 // and the notice "Can't write 'adjust.par'" is shown. Returns true when the
 // notice is up.
-bool save_or_notify(const char* program, record_file* file, const adjust_rec& rec,
-                    field_mask owned);
+bool save_or_notify(const char* program, RecordFile* file, const adjust_rec& rec, FieldMask owned);
 
 // Start of both programs: loads "adjust.par" into *rec. When that fails,
 // one line on standard error after the program's name says which file and
 // why ("adjust: can't open '/full/path/adjust.par': No such file or
 // directory (adjpar new makes one)"); the screen is the caller's.
-bool load_or_report(const char* program, adjust_rec* rec, record_file* file);
+bool load_or_report(const char* program, adjust_rec* rec, RecordFile* file);

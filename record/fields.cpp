@@ -2,15 +2,15 @@
 
 namespace {
 
-constexpr record_field flag(int index, bool edited, const char* header, const char* label,
-                            char default_value) {
-  return {field_kind::flag, index, static_cast<std::size_t>(index),    1, edited,
-          header,           label, static_cast<int16_t>(default_value)};
+constexpr RecordField flag(int index, bool edited, const char* header, const char* label,
+                           char default_value) {
+  return {FieldKind::flag, index, static_cast<std::size_t>(index),    1, edited,
+          header,          label, static_cast<int16_t>(default_value)};
 }
 
-constexpr record_field colour(int index, bool edited, const char* header, const char* label,
-                              int16_t default_value) {
-  return {field_kind::colour,
+constexpr RecordField colour(int index, bool edited, const char* header, const char* label,
+                             int16_t default_value) {
+  return {FieldKind::colour,
           index,
           kFlagCount + 2 * static_cast<std::size_t>(index),
           2,
@@ -22,7 +22,7 @@ constexpr record_field colour(int index, bool edited, const char* header, const 
 
 }  // namespace
 
-const record_field kRecordFields[kFieldCount] = {
+const RecordField kRecordFields[kFieldCount] = {
     flag(0, false, "Keyboard:", nullptr, 0),
     flag(1, true, "Keyboard:", "Display keystroke", 'Y'),
     flag(2, true, "Keyboard:", "Blinking for keys", 'N'),
@@ -59,7 +59,7 @@ const record_field kRecordFields[kFieldCount] = {
     colour(19, false, nullptr, nullptr, 0),
 };
 
-std::string menu_text(const record_field& field) {
+std::string menu_text(const RecordField& field) {
   std::string text = field.header != nullptr ? field.header : "";
   if (field.label != nullptr) {
     if (!text.empty()) text += ' ';
@@ -68,25 +68,25 @@ std::string menu_text(const record_field& field) {
   return text;
 }
 
-std::string field_name(const record_field& field) {
-  return std::string(field.kind == field_kind::colour ? "clr[" : "flag_adj[") +
+std::string field_name(const RecordField& field) {
+  return std::string(field.kind == FieldKind::colour ? "clr[" : "flag_adj[") +
          std::to_string(field.index) + "]";
 }
 
-int field_value(const adjust_rec& rec, const record_field& field) {
-  if (field.kind == field_kind::colour) return rec.clr[field.index];
+int field_value(const adjust_rec& rec, const RecordField& field) {
+  if (field.kind == FieldKind::colour) return rec.clr[field.index];
   return static_cast<unsigned char>(rec.flag_adj[field.index]);
 }
 
-void set_field_value(adjust_rec* rec, const record_field& field, int value) {
-  if (field.kind == field_kind::colour) {
+void set_field_value(adjust_rec* rec, const RecordField& field, int value) {
+  if (field.kind == FieldKind::colour) {
     rec->clr[field.index] = static_cast<int16_t>(value);
   } else {
     rec->flag_adj[field.index] = static_cast<char>(value);
   }
 }
 
-adjust_rec merge_fields(const adjust_rec& theirs, const adjust_rec& mine, field_mask owned) {
+adjust_rec merge_fields(const adjust_rec& theirs, const adjust_rec& mine, FieldMask owned) {
   adjust_rec out = theirs;
   for (int f = 0; f < kFieldCount; ++f)
     if (owned & field_bit(f))

@@ -4,7 +4,7 @@
 // and the byte layout are written once.
 //
 // Field numbers run 0..33: flag_adj[i] is field i, clr[i] is field
-// kFlagCount + i. A field_mask names a set of fields by these numbers; a
+// kFlagCount + i. A FieldMask names a set of fields by these numbers; a
 // save writes the fields its caller owns and keeps the others as the file
 // holds them (see save_record in record/record.h).
 #pragma once
@@ -17,10 +17,10 @@
 
 constexpr int kFieldCount = kFlagCount + kColourCount;
 
-enum class field_kind : uint8_t { flag, colour };
+enum class FieldKind : uint8_t { flag, colour };
 
-struct record_field {
-  field_kind kind;
+struct RecordField {
+  FieldKind kind;
   int index;           // into flag_adj or clr
   std::size_t offset;  // in the record's 54 bytes
   std::size_t width;   // 1 for a flag, 2 for a colour
@@ -35,7 +35,7 @@ struct record_field {
   int16_t default_value;
 };
 
-extern const record_field kRecordFields[kFieldCount];
+extern const RecordField kRecordFields[kFieldCount];
 
 constexpr int flag_field(int index) {
   return index;
@@ -44,24 +44,24 @@ constexpr int colour_field(int index) {
   return kFlagCount + index;
 }
 
-constexpr field_mask field_bit(int field) {
-  return field_mask{1} << field;
+constexpr FieldMask field_bit(int field) {
+  return FieldMask{1} << field;
 }
-constexpr field_mask kFlagFields = (field_mask{1} << kFlagCount) - 1;
-constexpr field_mask kAllFields = (field_mask{1} << kFieldCount) - 1;
-constexpr field_mask kColourFields = kAllFields & ~kFlagFields;
+constexpr FieldMask kFlagFields = (FieldMask{1} << kFlagCount) - 1;
+constexpr FieldMask kAllFields = (FieldMask{1} << kFieldCount) - 1;
+constexpr FieldMask kColourFields = kAllFields & ~kFlagFields;
 
 // The menu text of an edited field as adjpar shows it, header first
 // ("Keyboard: Display keystroke"); for an unused field its header or "".
-std::string menu_text(const record_field& field);
+std::string menu_text(const RecordField& field);
 
 // "flag_adj[2]", "clr[18]".
-std::string field_name(const record_field& field);
+std::string field_name(const RecordField& field);
 
 // A field's value: the flag byte (as an unsigned byte) or the colour number.
-int field_value(const adjust_rec& rec, const record_field& field);
-void set_field_value(adjust_rec* rec, const record_field& field, int value);
+int field_value(const adjust_rec& rec, const RecordField& field);
+void set_field_value(adjust_rec* rec, const RecordField& field, int value);
 
 // rec with the fields in `owned` taken from `mine` and all others from
 // `theirs`.
-adjust_rec merge_fields(const adjust_rec& theirs, const adjust_rec& mine, field_mask owned);
+adjust_rec merge_fields(const adjust_rec& theirs, const adjust_rec& mine, FieldMask owned);

@@ -60,7 +60,7 @@ bool lock_exclusive(int fd) {
 
 // Reads the record from an open file as a load does; false on a read error.
 bool read_record_from(int fd, adjust_rec* rec) {
-  record_scanner scanner;
+  RecordScanner scanner;
   uint8_t chunk[512];
   off_t offset = 0;
   while (!scanner.known()) {
@@ -85,7 +85,7 @@ std::string cant_write(const std::string& shown, const std::string& reason) {
 
 adjust_rec default_record() {
   adjust_rec rec{};
-  for (const record_field& field : kRecordFields) set_field_value(&rec, field, field.default_value);
+  for (const RecordField& field : kRecordFields) set_field_value(&rec, field, field.default_value);
   return rec;
 }
 
@@ -120,7 +120,7 @@ std::vector<uint8_t> encode_record(const adjust_rec& rec) {
   return out;
 }
 
-void record_scanner::emit(uint8_t byte) {
+void RecordScanner::emit(uint8_t byte) {
   if (count_ < kRecordBytes) {
     data_[count_++] = byte;
     // The byte that completes the record ends at the current offset: the
@@ -131,7 +131,7 @@ void record_scanner::emit(uint8_t byte) {
   }
 }
 
-void record_scanner::feed(const uint8_t* data, std::size_t size) {
+void RecordScanner::feed(const uint8_t* data, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     const uint8_t byte = data[i];
     if (ended_) {
@@ -161,16 +161,16 @@ void record_scanner::feed(const uint8_t* data, std::size_t size) {
   }
 }
 
-bool record_scanner::known() const {
+bool RecordScanner::known() const {
   return ended_ || layout_.decoded.trailing;
 }
 
-record_layout record_scanner::finish() {
+RecordLayout RecordScanner::finish() {
   if (pending_cr_) {  // a CR at the end of the file is data
     pending_cr_ = false;
     emit(kCr);
   }
-  record_layout out = layout_;
+  RecordLayout out = layout_;
   out.file_bytes = offset_;
   adjust_rec defaults = default_record();
   std::vector<uint8_t> bytes = record_bytes(defaults);
@@ -182,15 +182,15 @@ record_layout record_scanner::finish() {
   return out;
 }
 
-decoded_record decode_record(const uint8_t* data, std::size_t size) {
-  record_scanner scanner;
+DecodedRecord decode_record(const uint8_t* data, std::size_t size) {
+  RecordScanner scanner;
   scanner.feed(data, size);
   return scanner.finish().decoded;
 }
 
-bool load_record(const char* path, adjust_rec* rec, record_file* file) {
+bool load_record(const char* path, adjust_rec* rec, RecordFile* file) {
   assert(path != nullptr && rec != nullptr && file != nullptr);
-  *file = record_file{};
+  *file = RecordFile{};
   file->path = path;
   file->full_path = absolute_path(path);
   auto fail = [file](int err, std::string reason = {}) {
@@ -217,18 +217,18 @@ bool load_record(const char* path, adjust_rec* rec, record_file* file) {
 }
 
 bool load_record(const char* path, adjust_rec* rec) {
-  record_file file;
+  RecordFile file;
   return load_record(path, rec, &file);
 }
 
-std::string load_failure_message(const record_file& file) {
+std::string load_failure_message(const RecordFile& file) {
   std::string line = "can't open " + quoted(file.full_path) + ": " + file.reason;
   // Only where the folder is there would adjpar new succeed.
   if (file.error == ENOENT && file.place.valid()) line += " (adjpar new makes one)";
   return line;
 }
 
-bool save_record(record_file* file, const adjust_rec& rec, field_mask owned, std::string* error) {
+bool save_record(RecordFile* file, const adjust_rec& rec, FieldMask owned, std::string* error) {
   assert(file != nullptr && error != nullptr);
   if (file->full_path.empty()) file->full_path = absolute_path(file->path);
   std::string reason;
@@ -294,7 +294,7 @@ bool save_record(record_file* file, const adjust_rec& rec, field_mask owned, std
 }
 
 bool save_record(const char* path, const adjust_rec& rec, std::string* error) {
-  record_file file;
+  RecordFile file;
   file.path = path;
   file.full_path = absolute_path(path);
   return save_record(&file, rec, kAllFields, error);

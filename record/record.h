@@ -31,7 +31,7 @@ extern const char kParamFile[];  // "adjust.par"
 
 // A set of the record's fields by number (record/fields.h): bit f is field
 // f, flag_adj[i] being field i and clr[i] field kFlagCount + i.
-using field_mask = uint64_t;
+using FieldMask = uint64_t;
 
 // The defaults of both menus: Yes/No of the options menu, colours of the
 // colour menu, 0 in the fields no menu edits (the field table's defaults).
@@ -45,18 +45,18 @@ adjust_rec record_from_bytes(const uint8_t* bytes);  // reads kRecordBytes bytes
 // The record stored in text mode, exactly the bytes the file holds.
 std::vector<uint8_t> encode_record(const adjust_rec& rec);
 
-struct decoded_record {
+struct DecodedRecord {
   adjust_rec rec{};
   std::size_t data_bytes = 0;  // record bytes the file yielded (0..54)
   bool trailing = false;       // data past the record (before any 0x1A)
 };
 // Reads a text-mode file image; missing bytes take the defaults.
-decoded_record decode_record(const uint8_t* data, std::size_t size);
+DecodedRecord decode_record(const uint8_t* data, std::size_t size);
 
 // Where the record and what follows it lie in a file image, in file bytes,
 // for tools that report on a file as the programs see it.
-struct record_layout {
-  decoded_record decoded;
+struct RecordLayout {
+  DecodedRecord decoded;
   std::size_t file_bytes = 0;  // bytes looked at
   // Offset just past the record's last byte (a 0x0D 0x0A pair counted
   // whole); meaningful when the file yields the whole record.
@@ -69,7 +69,7 @@ struct record_layout {
 
 // Scans a file image chunk by chunk, so a tool can look at a file of any
 // size in bounded memory.
-class record_scanner {
+class RecordScanner {
  public:
   void feed(const uint8_t* data, std::size_t size);
   // True once the record and whether data follows it are known: a load
@@ -77,21 +77,21 @@ class record_scanner {
   bool known() const;
   // True once a 0x1A ended the data: nothing after it is data.
   bool data_ended() const { return ended_; }
-  record_layout finish();
+  RecordLayout finish();
 
  private:
   void emit(uint8_t byte);
   uint8_t data_[kRecordBytes] = {};
   std::size_t count_ = 0;
   std::size_t offset_ = 0;  // file bytes fed so far
-  record_layout layout_;
+  RecordLayout layout_;
   bool pending_cr_ = false;
   bool ended_ = false;  // a 0x1A was seen
 };
 
 // What a load found: which file it read (for the saves that follow) or why
 // it could not. A program keeps it for its whole run.
-struct record_file {
+struct RecordFile {
   std::string path;       // the name given, e.g. "adjust.par"
   std::string full_path;  // the same made absolute, for messages
   int error = 0;          // errno of a failed load; 0 after a load
@@ -103,15 +103,15 @@ struct record_file {
 // so a huge or endless file costs no time or memory. A pipe, socket or
 // folder is no settings file. On failure *rec is left alone and *file says
 // why.
-bool load_record(const char* path, adjust_rec* rec, record_file* file);
+bool load_record(const char* path, adjust_rec* rec, RecordFile* file);
 bool load_record(const char* path, adjust_rec* rec);
 
 // The line a failed load gives on standard error after the program's name:
 // "can't open '/full/path/adjust.par': No such file or directory (adjpar new
 // makes one)".
-std::string load_failure_message(const record_file& file);
+std::string load_failure_message(const RecordFile& file);
 
-// Saves the fields of rec that the caller owns (a field_mask of
+// Saves the fields of rec that the caller owns (a FieldMask of
 // record/fields.h: the options program owns kFlagFields, the colour program
 // kColourFields, `adjpar set` the fields it sets) into the file *file was
 // loaded from, keeping every other field as the file holds it now:
@@ -133,7 +133,7 @@ std::string load_failure_message(const record_file& file);
 // exactly encode_record(rec). False with one line in *error ("can't write
 // '/full/path': reason"); the file is then as it was, unless the line says
 // otherwise.
-bool save_record(record_file* file, const adjust_rec& rec, field_mask owned, std::string* error);
+bool save_record(RecordFile* file, const adjust_rec& rec, FieldMask owned, std::string* error);
 
 // Writes all of rec to path, found now (links followed once, as a load
 // would), under the same lock: `adjpar new --force`, tests and benchmarks.

@@ -35,7 +35,7 @@ using testsupport::kNogroup;
 using testsupport::listing;
 using testsupport::read_file;
 using testsupport::write_file;
-using strings = std::vector<std::string>;
+using Strings = std::vector<std::string>;
 
 const Bytes kOld = {'o', 'l', 'd', ' ', 'b', 'y', 't', 'e', 's', '\n'};
 const Bytes kNew = {'n', 'e', 'w', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't', ' ', '!', '\n'};
@@ -57,12 +57,12 @@ std::string xattr_of(const fs::path& path, const char* name) {
 // A POSIX ACL as the kernel stores it: owner rw, user 1234 rw, group r,
 // mask rw, others r.
 std::string acl_bytes() {
-  struct entry {
+  struct Entry {
     uint16_t tag, perm;
     uint32_t id;
   };
   const uint32_t version = 2;
-  const entry entries[] = {{0x01, 6, 0xFFFFFFFF},
+  const Entry entries[] = {{0x01, 6, 0xFFFFFFFF},
                            {0x02, 6, 1234},
                            {0x04, 4, 0xFFFFFFFF},
                            {0x10, 6, 0xFFFFFFFF},
@@ -74,7 +74,7 @@ std::string acl_bytes() {
 
 // The write a case makes, as the user the case names; "written" or the
 // error line.
-using action = std::function<std::string(const fs::path& target)>;
+using Action = std::function<std::string(const fs::path& target)>;
 
 std::string plain_write(const fs::path& target) {
   std::string error;
@@ -88,7 +88,7 @@ struct HostileCase {
   // skipped with a note).
   std::function<bool(const fs::path& dir)> setup;
   bool as_nobody;
-  action write;
+  Action write;
   const char* outcome;  // "written", or a piece of the error line
   std::function<void(const fs::path& dir)> check;
   testsupport::UserOptions user = {};
@@ -118,7 +118,7 @@ const HostileCase kCases[] = {
        const mode_t mask = umask(0);
        umask(mask);
        EXPECT_EQ(stat_of(dir / "new.par").st_mode & 07777, 0666 & ~mask);
-       EXPECT_EQ(listing(dir), strings{"new.par"});
+       EXPECT_EQ(listing(dir), Strings{"new.par"});
      }},
     {"links planted at the names a temporary file once had", "snap.png",
      [](const fs::path& dir) {
@@ -132,7 +132,7 @@ const HostileCase kCases[] = {
      [](const fs::path& dir) {
        EXPECT_EQ(read_file(dir / "snap.png"), kNew);
        expect_untouched_old(dir / "victim");
-       EXPECT_EQ(listing(dir), (strings{".snap.png.tmp", "snap.png", "snap.png.tmp", "victim"}));
+       EXPECT_EQ(listing(dir), (Strings{".snap.png.tmp", "snap.png", "snap.png.tmp", "victim"}));
      }},
     {"a link of another user in a sticky folder anyone may write to", "shared/link",
      [](const fs::path& dir) {
@@ -165,14 +165,14 @@ const HostileCase kCases[] = {
      false, plain_write, "it is a character device, not a regular file",
      [](const fs::path& dir) {
        EXPECT_TRUE(S_ISCHR(stat_of(dir / "null").st_mode));
-       EXPECT_EQ(listing(dir), strings{"null"});
+       EXPECT_EQ(listing(dir), Strings{"null"});
      }},
     {"a pipe, which must not block", "fifo",
      [](const fs::path& dir) { return mkfifo((dir / "fifo").c_str(), 0666) == 0; }, false,
      plain_write, "it is a pipe (FIFO), not a regular file",
      [](const fs::path& dir) {
        EXPECT_TRUE(S_ISFIFO(stat_of(dir / "fifo").st_mode));
-       EXPECT_EQ(listing(dir), strings{"fifo"});
+       EXPECT_EQ(listing(dir), Strings{"fifo"});
      }},
     {"a socket", "sock",
      [](const fs::path& dir) {
@@ -199,7 +199,7 @@ const HostileCase kCases[] = {
      true, plain_write, "written",
      [](const fs::path& dir) {
        EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
-       EXPECT_EQ(listing(dir), strings{"adjust.par"});
+       EXPECT_EQ(listing(dir), Strings{"adjust.par"});
      }},
     {"another user's writable file in a sticky folder: written in place", "adjust.par",
      [](const fs::path& dir) {
@@ -212,7 +212,7 @@ const HostileCase kCases[] = {
      [](const fs::path& dir) {
        EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
        EXPECT_EQ(stat_of(dir / "adjust.par").st_uid, 0u);
-       EXPECT_EQ(listing(dir), strings{"adjust.par"});
+       EXPECT_EQ(listing(dir), Strings{"adjust.par"});
      }},
     {"a file with a second hard link: both names see the new content", "adjust.par",
      [](const fs::path& dir) {
@@ -256,7 +256,7 @@ const HostileCase kCases[] = {
      true, plain_write, "File too large",
      [](const fs::path& dir) {
        expect_untouched_old(dir / "adjust.par");
-       EXPECT_EQ(listing(dir), strings{"adjust.par"});
+       EXPECT_EQ(listing(dir), Strings{"adjust.par"});
      },
      size_limited(4)},
     {"root keeps another user's owner, group and set-user-ID bit", "prog",
@@ -285,7 +285,7 @@ const HostileCase kCases[] = {
        EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
        EXPECT_EQ(st.st_gid, kClassGroup);
        EXPECT_EQ(st.st_mode & 07777, 0775u);
-       EXPECT_EQ(listing(dir), strings{"adjust.par"});
+       EXPECT_EQ(listing(dir), Strings{"adjust.par"});
      },
      member_of(kClassGroup)},
     {"extended attributes and the POSIX ACL are kept", "adjust.par",
@@ -310,7 +310,7 @@ const HostileCase kCases[] = {
      false, plain_write, "written",
      [](const fs::path& dir) {
        EXPECT_EQ(read_file(dir / std::string(255, 'n')), kNew);
-       EXPECT_EQ(listing(dir), strings{std::string(255, 'n')});
+       EXPECT_EQ(listing(dir), Strings{std::string(255, 'n')});
      }},
 };
 
@@ -334,7 +334,7 @@ TEST_P(HostileFolder, EveryCaseFailsSafelyOrWritesWhatItShould) {
     const fs::path target = dir / c.target;
     std::string result;
     if (c.as_nobody) {
-      const action& write = c.write;
+      const Action& write = c.write;
       result = testsupport::as_user([&] { return write(target); }, c.user);
     } else {
       result = c.write(target);

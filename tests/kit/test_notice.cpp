@@ -64,7 +64,7 @@ TEST_F(Notice, SaveOrNotifyReportsOnlyAFailedSave) {
   fs::current_path(dir);
 
   ::testing::internal::CaptureStderr();
-  record_file file;
+  RecordFile file;
   file.path = kParamFile;
   const bool failed_shown = save_or_notify("huepad", &file, default_record(), kAllFields);
   const std::string err = ::testing::internal::GetCapturedStderr();

@@ -164,7 +164,7 @@ TEST(RecordFile, LoadsAndSavesBackEveryCase) {
   const fs::path file = folder.path() / "adjust.par";
   for (const CodecCase& c : cases) {
     SCOPED_TRACE(c.name);
-    decoded_record d = decode_record(c.file.data(), c.file.size());
+    DecodedRecord d = decode_record(c.file.data(), c.file.size());
     EXPECT_EQ(record_bytes(d.rec), record_bytes(c.rec));
     EXPECT_EQ(d.data_bytes, c.data_bytes);
     EXPECT_EQ(d.trailing, c.trailing);
@@ -204,7 +204,7 @@ TEST_F(RecordLoad, FailsWhenTheFileCannotBeReadAndSaysWhy) {
     fs::remove_all(file_);
     c.make(file_);
     adjust_rec rec = sample();
-    record_file loaded;
+    RecordFile loaded;
     EXPECT_FALSE(load_record("adjust.par", &rec, &loaded));
     EXPECT_EQ(record_bytes(rec), record_bytes(sample()));
     EXPECT_EQ(load_failure_message(loaded), "can't open '" + file_.string() + "': " + c.reason);
@@ -217,7 +217,7 @@ TEST_F(RecordLoad, FailsWhenTheFileCannotBeReadAndSaysWhy) {
   const fs::path file = file_;
   EXPECT_EQ(as_user([&file] {
               adjust_rec rec = sample();
-              record_file loaded;
+              RecordFile loaded;
               const bool ok = load_record(file.c_str(), &rec, &loaded);
               return std::string(ok ? "loaded" : "failed: ") + load_failure_message(loaded) +
                      (record_bytes(rec) == record_bytes(sample()) ? "" : ", record changed");
@@ -322,7 +322,7 @@ TEST_F(RecordSave, GoesToTheFileTheLoadFound) {
     write_file(dir_ / "b.par", old);
     c.before_load(dir_);
     adjust_rec rec;
-    record_file file;
+    RecordFile file;
     ASSERT_TRUE(load_record(file_.c_str(), &rec, &file));
     c.after_load(dir_);
     std::string error;
@@ -345,7 +345,7 @@ TEST_F(RecordSave, GoesToTheFileTheLoadFound) {
 TEST_F(RecordSave, KeepsWhatTheFileHoldsOutsideTheCallersPart) {
   struct Case {
     const char* name;
-    field_mask owned;
+    FieldMask owned;
   };
   const Case cases[] = {
       {"the options program", kFlagFields},
@@ -356,7 +356,7 @@ TEST_F(RecordSave, KeepsWhatTheFileHoldsOutsideTheCallersPart) {
     SCOPED_TRACE(c.name);
     write_file(file_, record_bytes(default_record()));
     adjust_rec mine;
-    record_file file;
+    RecordFile file;
     ASSERT_TRUE(load_record(file_.c_str(), &mine, &file));
     std::string error;
     ASSERT_TRUE(save_record(&file, mine, c.owned, &error)) << error;
@@ -365,7 +365,7 @@ TEST_F(RecordSave, KeepsWhatTheFileHoldsOutsideTheCallersPart) {
     // Another program saves every field; then this one saves its part.
     write_file(file_, record_bytes(sample()));
     adjust_rec edited = mine;
-    for (const record_field& f : kRecordFields)
+    for (const RecordField& f : kRecordFields)
       set_field_value(&edited, f, field_value(mine, f) ^ 1);
     ASSERT_TRUE(save_record(&file, edited, c.owned, &error)) << error;
     EXPECT_EQ(read_file(file_), encode_record(merge_fields(sample(), edited, c.owned)));

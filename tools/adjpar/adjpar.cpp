@@ -51,7 +51,7 @@ std::string hex_byte(unsigned byte) {
   return text;
 }
 
-std::string flag_value(const record_field& f, unsigned byte) {
+std::string flag_value(const RecordField& f, unsigned byte) {
   if (!f.edited) {
     std::string text = hex_byte(byte);
     if (byte >= 32 && byte < 127) text += std::string(" '") + static_cast<char>(byte) + "'";
@@ -94,7 +94,7 @@ ReadResult read_file(const std::string& path) {
   }
   // Read up to the byte 0x1A that ends the data (all of it when there is
   // none); what follows that byte only counts.
-  record_scanner scanner;
+  RecordScanner scanner;
   std::vector<uint8_t> chunk(64 << 10);
   off_t offset = 0;
   while (!scanner.data_ended()) {
@@ -169,15 +169,15 @@ int take_file_operand(const std::vector<std::string>& args, std::size_t first, s
   return 0;
 }
 
-std::string field_text(const record_field& f) {
+std::string field_text(const RecordField& f) {
   if (f.edited) return menu_text(f);
   if (f.header == nullptr) return "unused";
   return std::string("unused (header \"") + f.header + "\")";
 }
 
-std::string value_text(const record_field& f, int value) {
-  return f.kind == field_kind::colour ? colour_value(value)
-                                      : flag_value(f, static_cast<unsigned>(value));
+std::string value_text(const RecordField& f, int value) {
+  return f.kind == FieldKind::colour ? colour_value(value)
+                                     : flag_value(f, static_cast<unsigned>(value));
 }
 
 const char* colour_name(int colour) {
@@ -189,9 +189,9 @@ const char* colour_row_text(int row) {
   return kRecordFields[colour_field(row)].label;
 }
 
-std::vector<std::string> check_findings(const record_layout& layout, std::size_t file_bytes) {
+std::vector<std::string> check_findings(const RecordLayout& layout, std::size_t file_bytes) {
   std::vector<std::string> findings;
-  const decoded_record& decoded = layout.decoded;
+  const DecodedRecord& decoded = layout.decoded;
   std::size_t got = decoded.data_bytes;
   auto count = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); };
 
@@ -215,11 +215,11 @@ std::vector<std::string> check_findings(const record_layout& layout, std::size_t
                        "; the programs never read them and the next save drops them");
   }
 
-  for (const record_field& f : kRecordFields) {
+  for (const RecordField& f : kRecordFields) {
     if (!f.edited || f.offset + f.width > got) continue;
     std::string where = "offset " + std::to_string(f.offset) + ", " + menu_text(f) + ": ";
     const int value = field_value(decoded.rec, f);
-    if (f.kind == field_kind::colour) {
+    if (f.kind == FieldKind::colour) {
       if (value < 0 || value > 15)
         findings.push_back(where + std::to_string(value) + " is not a colour 0 to 15");
     } else if (value != 'Y' && value != 'N') {
@@ -230,16 +230,16 @@ std::vector<std::string> check_findings(const record_layout& layout, std::size_t
   return findings;
 }
 
-std::string show_text(const std::string& path, const record_layout& layout, std::size_t size) {
-  const decoded_record& decoded = layout.decoded;
+std::string show_text(const std::string& path, const RecordLayout& layout, std::size_t size) {
+  const DecodedRecord& decoded = layout.decoded;
   std::string out = printable(path) + ": " + std::to_string(size) +
                     (size == 1 ? " byte" : " bytes") + " on disk, " +
                     std::to_string(decoded.data_bytes) + " of the record's " +
                     std::to_string(kRecordBytes) + "\n";
   bool colours = false;
   out += "Settings Menu options\n";
-  for (const record_field& f : kRecordFields) {
-    if (f.kind == field_kind::colour && !colours) {
+  for (const RecordField& f : kRecordFields) {
+    if (f.kind == FieldKind::colour && !colours) {
       out += "Paintbrush Menu colours\n";
       colours = true;
     }

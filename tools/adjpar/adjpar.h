@@ -29,7 +29,7 @@ int adjpar_run(const std::vector<std::string>& args, std::string* out, std::stri
 
 // What check finds in a file of file_bytes bytes scanned as `layout`, one
 // line each; empty when nothing is off.
-std::vector<std::string> check_findings(const record_layout& layout, std::size_t file_bytes);
+std::vector<std::string> check_findings(const RecordLayout& layout, std::size_t file_bytes);
 
 // What show prints for such a file.
-std::string show_text(const std::string& path, const record_layout& layout, std::size_t file_bytes);
+std::string show_text(const std::string& path, const RecordLayout& layout, std::size_t file_bytes);

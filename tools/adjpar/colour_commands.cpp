@@ -128,7 +128,7 @@ int preset_command(const std::vector<std::string>& args, std::string* out, std::
   if (int status = take_file_operand(args, 2, &path, nullptr, err)) return status;
 
   adjust_rec rec;
-  record_file file;
+  RecordFile file;
   if (!load_record(path.c_str(), &rec, &file)) {
     *err += "adjpar: " + load_failure_message(file) + "\n";
     return 1;

@@ -25,7 +25,7 @@ int take_file_operand(const std::vector<std::string>& args, std::size_t first, s
 // record, in bounded memory whatever its size.
 struct ReadResult {
   bool ok = false;
-  record_layout layout;
+  RecordLayout layout;
   std::size_t file_bytes = 0;  // the file's size
   std::string error;           // one line, without "adjpar: "
 };
@@ -35,10 +35,10 @@ ReadResult read_file(const std::string& path);
 const char* colour_name(int colour);
 // How show names a field: its menu text ("CLOCK: Sand"), or for a field no
 // menu edits the heading whose place it holds.
-std::string field_text(const record_field& field);
+std::string field_text(const RecordField& field);
 // How show gives a field's value: "Yes", "No (byte 0x00)", "0x59 'Y'" for a
 // field no menu edits, "3 cyan (code C)".
-std::string value_text(const record_field& field, int value);
+std::string value_text(const RecordField& field, int value);
 // The Paintbrush Menu's text of colour row `row` (a clr index) without its
 // group heading, e.g. "Left hand/Ring finger", "Sand"; nullptr for the rows
 // no menu edits.

@@ -41,15 +41,15 @@ bool all_digits(const std::string& text) {
 
 // The field a FIELD names, or nullptr. Fields no menu edits have no menu
 // text, so only their offset names them.
-const record_field* find_field(const std::string& name) {
+const RecordField* find_field(const std::string& name) {
   if (all_digits(name)) {
     const std::size_t offset = std::stoul(name);
-    for (const record_field& f : kRecordFields)
+    for (const RecordField& f : kRecordFields)
       if (f.offset == offset) return &f;
     return nullptr;
   }
   const std::string wanted = folded(name);
-  for (const record_field& f : kRecordFields) {
+  for (const RecordField& f : kRecordFields) {
     if (!f.edited) continue;
     if (wanted == folded(menu_text(f)) || wanted == folded(f.label)) return &f;
   }
@@ -58,9 +58,9 @@ const record_field* find_field(const std::string& name) {
 
 // The value a VALUE gives the field: 'Y' or 'N' for an option, a colour
 // number for a colour. False with the reason in *why.
-bool parse_value(const record_field& field, const std::string& text, int* value, std::string* why) {
+bool parse_value(const RecordField& field, const std::string& text, int* value, std::string* why) {
   const std::string word = folded(text);
-  if (field.kind == field_kind::flag) {
+  if (field.kind == FieldKind::flag) {
     if (word == "yes" || word == "y") {
       *value = 'Y';
     } else if (word == "no" || word == "n") {
@@ -95,7 +95,7 @@ bool parse_value(const record_field& field, const std::string& text, int* value,
 }
 
 struct Assignment {
-  const record_field* field;
+  const RecordField* field;
   int value;
 };
 
@@ -124,13 +124,13 @@ int set_command(const std::vector<std::string>& args, std::string* out, std::str
 
   std::vector<Assignment> assignments;
   std::vector<std::string> texts(kFieldCount);  // each field's assignment, to name a repeat
-  field_mask owned = 0;
+  FieldMask owned = 0;
   for (std::size_t i = first; i < args.size(); ++i) {
     const std::string& assignment = args[i];
     const std::size_t equals = assignment.find('=');
     if (equals == std::string::npos) return bad_assignment(assignment, "not FIELD=VALUE", err);
     const std::string name = assignment.substr(0, equals);
-    const record_field* field = find_field(name);
+    const RecordField* field = find_field(name);
     if (field == nullptr) {
       const std::string why = all_digits(name) ? "no field starts at offset " + name
                               : name.empty()   ? "no FIELD before '='"
@@ -151,7 +151,7 @@ int set_command(const std::vector<std::string>& args, std::string* out, std::str
   }
 
   adjust_rec rec;
-  record_file file;
+  RecordFile file;
   if (!load_record(path.c_str(), &rec, &file)) {
     *err += "adjpar: " + load_failure_message(file) + "\n";
     return 1;
