@@ -100,10 +100,12 @@ done
 grep -q "made $tutor/adjust.par" "$work/launch.err" || fail "the launcher did not say it made adjust.par"
 
 # A tutor folder of the user's own: its settings and files stay as they are;
-# only the missing name is linked, and the arguments given are passed on.
+# only a name that leads nowhere is linked, and the arguments given are
+# passed on.
 folder="$work/tutor"
 mkdir -p "$folder"
 printf 'keep me' >"$folder/adjust.exe"
+ln -s "$work/uninstalled/huepad" "$folder/huepad.exe"
 printf 'NNNNNNNNNNNNNN' >"$folder/adjust.par"
 cp "$folder/adjust.par" "$work/settings.before"
 echo 'shot:start.png' >"$work/keys"
@@ -112,7 +114,7 @@ status=$?
 [ $status -eq 0 ] || fail "launcher on KEYMARCH_DIR: status $status: $(cat "$work/launch.err")"
 cmp -s "$folder/adjust.par" "$work/settings.before" || fail "the launcher changed an existing adjust.par"
 [ "$(cat "$folder/adjust.exe")" = "keep me" ] || fail "the launcher replaced the folder's adjust.exe"
-[ "$(readlink "$folder/huepad.exe")" = "$bin/huepad" ] || fail "huepad.exe was not linked"
+[ "$(readlink "$folder/huepad.exe")" = "$bin/huepad" ] || fail "huepad.exe, a dead link, was not linked again"
 [ -s "$folder/start.png" ] || fail "the program did not run in KEYMARCH_DIR"
 [ -e "$work/home2/.local/share/keymarch" ] && fail "the default folder was made although KEYMARCH_DIR was set"
 
