@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "adjust/adjblink.h"
+#include "kit/clicks.h"
 #include "kit/clock.h"
 #include "kit/handover.h"
 #include "kit/hands.h"
@@ -91,6 +92,18 @@ void draw_row(int row, int y, char flag, bool selected) {
   }
   outtextxy(row_text_x(kLayout), y, item.text);
 }
+
+// Where the mouse acts on this screen: a row's "Your choice" value (the bar
+// moves there and the value turns to the other one), the rest of a row (the
+// bar moves there), and the function-key bar. The first area that holds a
+// click answers it.
+constexpr ClickArea kClickAreas[] = {
+    {ClickPart::kChoice, kLayout.choice_x, rows_top(kLayout, 0), kChoiceBoxRight,
+     rows_bottom(kLayout, kRowCount - 1)},
+    {ClickPart::kRow, kLayout.left + 1, rows_top(kLayout, 0), kLayout.right - 1,
+     rows_bottom(kLayout, kRowCount - 1)},
+    {ClickPart::kFunctionKey, 0, kFunctionBarTop, kScreenWidth - 1, kFunctionBarBottom},
+};
 
 // Everything the key loop works on, kept for the whole run.
 struct Screen {
@@ -203,6 +216,30 @@ void run_preview_rules(Screen& screen) {
 
 }  // namespace
 
+std::string adjust_click_keys(const adjust_rec& rec, int selected_row, const PointerEvent& event) {
+  if (event.kind == PointerEvent::Kind::kWheel) return wheel_keys(event.wheel);
+  if (event.button != PointerEvent::kLeft) return {};
+  const ClickArea* area = click_area_at(kClickAreas, event.x, event.y);
+  if (area == nullptr) return {};
+  switch (area->part) {
+    case ClickPart::kChoice:
+    case ClickPart::kRow: {
+      const int row = menu_row_at(kLayout, kRowCount, event.y);
+      if (row < 0 || kRows[row].header) return {};
+      std::string keys = keys_to_row(kRows, kRowCount, selected_row, row);
+      if (area->part == ClickPart::kChoice) keys += rec.flag_adj[row] == 'Y' ? 'N' : 'Y';
+      return keys;
+    }
+    case ClickPart::kFunctionKey: {
+      const int key = menua_key_at(event.x, event.y);
+      return key < 0 ? std::string() : function_key(key);
+    }
+    case ClickPart::kPalette:
+      break;
+  }
+  return {};
+}
+
 int adjust_main(int argc, char** argv) {
   start_graphics();
 
@@ -217,6 +254,9 @@ int adjust_main(int argc, char** argv) {
   screen.selector =
       make_selector(kLayout, row_text_y(kLayout, kFirstRow), kComposePage, kShownPage);
   build_screen(screen);
+  PointerKeysScope mouse([&screen](const PointerEvent& event) {
+    return adjust_click_keys(screen.rec, screen.row, event);
+  });
   key_preview(screen, '1', kKeystrokeRow);
 
   for (;;) {
@@ -228,12 +268,17 @@ int adjust_main(int argc, char** argv) {
       if (key == SCAN_F2) {
         if (save_or_notify("adjust", &param, screen.rec, kFlagFields))
           screen.keys.notice_shown = true;
+      } else if (const Handover next = adjust_handover(cmd, key);
+                 !check_handover("adjust", next)) {
+        // The next program is missing: the notice says so and the user
+        // can still save.
+        screen.keys.notice_shown = true;
       } else {
         closegraph();
         release_selector(screen.selector);
-        // Returns only when the next program could not be started; the
-        // reason is already on standard error.
-        start_handover("adjust", adjust_handover(cmd, key));
+        // Returns only when the next program could not be started after
+        // all; the reason is already on standard error.
+        start_handover("adjust", next);
         return 1;
       }
     }

@@ -40,7 +40,8 @@ Display* shared_window(std::string* error) {
   static std::string open_error;
   static const std::unique_ptr<Display> window = [] {
     virtual_x();
-    std::unique_ptr<Display> opened = open_sdl_display("Keymarch - Benchmark", &open_error);
+    std::unique_ptr<Display> opened =
+        open_sdl_display("Keymarch - Benchmark", {}, std::nullopt, &open_error);
     if (opened != nullptr) {
       std::string typed;
       opened->pump(0, &typed);

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "huepad/adjkey.h"
+#include "kit/clicks.h"
 #include "kit/clock.h"
 #include "kit/handover.h"
 #include "kit/hands.h"
@@ -141,6 +142,35 @@ void erase_preview(int row, int y, const adjust_rec& rec) {
     adjhand('2', y, clr[17], clr[18]);
 }
 
+// Top-left corner of palette position p.
+int cell_left(int position) {
+  return kCellLeft + kCellPitch * (position % kCellsPerLine);
+}
+int cell_top(int position) {
+  return kCellTops[position / kCellsPerLine];
+}
+
+// Where the mouse acts on this screen: a row (the bar moves there), the
+// palette (the colour clicked, or its code, types that code) and the
+// function-key bar. The first area that holds a click answers it.
+constexpr ClickArea kClickAreas[] = {
+    {ClickPart::kRow, kLayout.left + 1, rows_top(kLayout, 0), kLayout.right - 1,
+     rows_bottom(kLayout, kRowCount - 1)},
+    {ClickPart::kPalette, kPaletteLeft, kPaletteTop, kPaletteRight, kPaletteBottom},
+    {ClickPart::kFunctionKey, 0, kFunctionBarTop, kScreenWidth - 1, kFunctionBarBottom},
+};
+
+// The palette position whose colour cell, or the code left of it, holds
+// (x, y); -1 for none.
+int palette_position_at(int x, int y) {
+  for (int position = 0; position < 16; ++position) {
+    const int left = cell_left(position), top = cell_top(position);
+    if (x >= left - 10 && x <= left + kCellWidth && y >= top && y <= top + kCellHeight)
+      return position;
+  }
+  return -1;
+}
+
 // Everything the key loop works on, kept for the whole run.
 struct Screen {
   adjust_rec rec;
@@ -150,14 +180,6 @@ struct Screen {
 
   int text_y() const { return selected_text_y(selector); }
 };
-
-// Top-left corner of palette position p.
-int cell_left(int position) {
-  return kCellLeft + kCellPitch * (position % kCellsPerLine);
-}
-int cell_top(int position) {
-  return kCellTops[position / kCellsPerLine];
-}
 
 // The palette's cells show the codes in order (kPaletteCodes), each in the
 // colour it types (lin).
@@ -235,6 +257,28 @@ void set_colour(Screen& screen, int colour) {
 
 }  // namespace
 
+std::string huepad_click_keys(int selected_row, const PointerEvent& event) {
+  if (event.kind == PointerEvent::Kind::kWheel) return wheel_keys(event.wheel);
+  if (event.button != PointerEvent::kLeft) return {};
+  const ClickArea* area = click_area_at(kClickAreas, event.x, event.y);
+  if (area == nullptr) return {};
+  switch (area->part) {
+    case ClickPart::kRow:
+      return keys_to_row(kRows, kRowCount, selected_row, menu_row_at(kLayout, kRowCount, event.y));
+    case ClickPart::kPalette: {
+      const int position = palette_position_at(event.x, event.y);
+      return position < 0 ? std::string() : std::string(1, kPaletteCodes[position]);
+    }
+    case ClickPart::kFunctionKey: {
+      const int key = menuc_key_at(event.x, event.y);
+      return key < 0 ? std::string() : function_key(key);
+    }
+    case ClickPart::kChoice:
+      break;
+  }
+  return {};
+}
+
 int huepad_main(int argc, char** argv) {
   start_graphics();
 
@@ -254,6 +298,8 @@ int huepad_main(int argc, char** argv) {
   setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
   menuc('1', 0);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  PointerKeysScope mouse(
+      [&screen](const PointerEvent& event) { return huepad_click_keys(screen.row, event); });
 
   for (;;) {
     const int key = read_key(screen.keys);
@@ -267,11 +313,18 @@ int huepad_main(int argc, char** argv) {
           screen.keys.notice_shown = true;
         continue;
       }
+      const Handover next = huepad_handover(cmd, key);
+      if (!check_handover("huepad", next)) {
+        // The next program is missing: the notice says so and the user
+        // can still save.
+        screen.keys.notice_shown = true;
+        continue;
+      }
       release_selector(screen.selector);
       closegraph();
-      // Returns only when the next program could not be started; the
-      // reason is already on standard error.
-      start_handover("huepad", huepad_handover(cmd, key));
+      // Returns only when the next program could not be started after
+      // all; the reason is already on standard error.
+      start_handover("huepad", next);
       return 1;
     }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "files/names.h"
+#include "kit/notice.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 
@@ -108,6 +109,16 @@ Handover huepad_handover(const CommandLine& cmd, int scan_code) {
   }
   assert(!"huepad hands over on F3..F5 only");
   return Handover{};
+}
+
+bool check_handover(const char* prefix, const Handover& handover) {
+  assert(handover.program != nullptr);
+  const int error = check_startable(handover.program);
+  if (error == 0) return true;
+  std::fprintf(stderr, "%s: can't start %s: %s\n", prefix, quoted(handover.program).c_str(),
+               std::strerror(error));
+  show_notice((std::string("Can't start '") + handover.program + "'").c_str());
+  return false;
 }
 
 int start_handover(const char* prefix, const Handover& handover) {

@@ -30,6 +30,13 @@ Handover adjust_handover(const CommandLine& cmd, int scan_code);
 // The hand-over of huepad's F3..F5 (scan codes 61..63).
 Handover huepad_handover(const CommandLine& cmd, int scan_code);
 
+// Checks, before the screen is closed, that the hand-over's program can be
+// started. When it cannot, one line on standard error names it and the
+// reason after prefix, the notice "Can't start 'NAME'" stands above the
+// function-key bar until the next key, and false is returned: the program
+// goes on, so the user can still save.
+bool check_handover(const char* prefix, const Handover& handover);
+
 // Starts the hand-over's program in place of this one. Returns only on
 // failure, with the errno value, after one line on standard error naming
 // the program and the reason; prefix is the running program's name for

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "kit/clicks.h"
 #include "kit/shapes.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -114,6 +115,8 @@ void restore_under(const void* saved) {
 }
 
 int run_help(const char (*text)[kLineBytes], bool save_under) {
+  // While the window is up a click turns the page and a right click closes it.
+  PointerKeysScope mouse(help_click_keys);
   void* saved = nullptr;  // buf: the screen under the window
   if (save_under) {
     saved = std::malloc(imagesize(132, 237, 514, 326));

@@ -22,10 +22,6 @@ constexpr char kArrowUp[] = "\x1e";
 
 }  // namespace
 
-int row_text_y(const MenuLayout& layout, int row) {
-  return layout.first_text_y + kRowPitch * row;
-}
-
 int row_text_x(const MenuLayout& layout) {
   return layout.left + 8;
 }

@@ -37,7 +37,9 @@ struct MenuLayout {
 
 constexpr int kRowPitch = 10;
 
-int row_text_y(const MenuLayout& layout, int row);
+constexpr int row_text_y(const MenuLayout& layout, int row) {
+  return layout.first_text_y + kRowPitch * row;
+}
 int row_text_x(const MenuLayout& layout);
 int row_bullet_x(const MenuLayout& layout);
 

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kBarTop = 330;
-constexpr int kBarBottom = 348;
+constexpr int kBarTop = kFunctionBarTop;
+constexpr int kBarBottom = kFunctionBarBottom;
 constexpr unsigned kPressDelayMs = 350;
 
 struct KeyCell {
@@ -52,6 +52,24 @@ KeyCell menuc_keys[] = {
 };
 BarTable menuc_table = {menuc_keys, 5, {66, 330, 579, 330, 579, 348, 66, 348}, 66, 0, 1};
 
+// The left and right edge of key i's cell: each cell begins one pixel
+// right of the one before.
+void cell_edges(const BarTable& table, int i, int16_t* left, int16_t* right) {
+  *left = table.first_left;
+  for (int k = 0; k < i; ++k) *left = static_cast<int16_t>(*left + table.keys[k].len + 1);
+  *right = static_cast<int16_t>(*left + table.keys[i].len);
+}
+
+int key_at(const BarTable& table, int x, int y) {
+  if (y < kBarTop || y > kBarBottom) return -1;
+  for (int i = 0; i < table.key_count; ++i) {
+    int16_t left, right;
+    cell_edges(table, i, &left, &right);
+    if (x >= left && x <= right) return i;
+  }
+  return -1;
+}
+
 // The four bevel lines of a cell: top and left in one colour, bottom and
 // right in the other.
 void bevel(int left, int right, int top_left, int bottom_right) {
@@ -74,9 +92,8 @@ void compose(BarTable& table) {
   int16_t key_patch[8] = {0, 332, 0, 332, 0, 344, 0, 344};
   for (int i = 0; i < table.key_count; ++i) {
     setcolor(BLACK);
-    const int16_t left =
-        i == 0 ? table.first_left : static_cast<int16_t>(table.keys[i - 1].rect[2] + 1);
-    const int16_t right = static_cast<int16_t>(left + table.keys[i].len);
+    int16_t left, right;
+    cell_edges(table, i, &left, &right);
     int16_t* cell = table.keys[i].rect;
     const int16_t outline[10] = {left,       kBarTop, right,      kBarTop, right,
                                  kBarBottom, left,    kBarBottom, left,    kBarTop};
@@ -136,4 +153,12 @@ int menua(char option, int pf_key) {
 
 int menuc(char option, int pf_key) {
   return menu(menuc_table, option, pf_key);
+}
+
+int menua_key_at(int x, int y) {
+  return key_at(menua_table, x, y);
+}
+
+int menuc_key_at(int x, int y) {
+  return key_at(menuc_table, x, y);
 }

@@ -8,5 +8,14 @@
 // page and leaves the drawing colour dark grey.
 #pragma once
 
+// The bar's strip: full width, these rows.
+constexpr int kFunctionBarTop = 330;
+constexpr int kFunctionBarBottom = 348;
+
 int menua(char option, int pf_key);  // options program: F1..F6, drawn on page 1
 int menuc(char option, int pf_key);  // colour program: F1..F5, drawn on page 0
+
+// The key whose cell holds page point (x, y) (0 for F1), or -1: where the
+// bar draws its cells.
+int menua_key_at(int x, int y);
+int menuc_key_at(int x, int y);

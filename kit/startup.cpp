@@ -1,6 +1,7 @@
 #include "kit/startup.h"
 
 #include <cstdint>
+#include <string>
 
 #include "kit/shapes.h"
 #include "platform/graphics.h"
@@ -20,6 +21,10 @@ void fill_screen() {
 }
 
 int stop_without_param_file() {
+  // Any key ends the stop, and so does a click.
+  PointerKeysScope mouse([](const PointerEvent& event) {
+    return event.kind == PointerEvent::Kind::kPress ? std::string("\r") : std::string();
+  });
   setcolor(BLACK);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   outtextxy(140, 60, "Can't open input file 'adjust.par'");

@@ -9,8 +9,26 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/pointer.h"
+#include "platform/window_state.h"
+
+// A window's icon: size x size pixels, 0xAARRGGBB, rows top down.
+struct WindowIcon {
+  int size = 0;
+  const uint32_t* argb = nullptr;
+};
+
+// A mouse action of one pump(), with the number of bytes typed in that
+// pump before it, so the two keep their order in the key queue.
+struct PumpedPointer {
+  size_t after_bytes = 0;
+  PointerEvent event;
+};
 
 class Display {
  public:
@@ -23,6 +41,10 @@ class Display {
   virtual bool pump(long long timeout_ms, std::string* typed) = 0;
   // Milliseconds on this backend's clock.
   virtual long long now_ms() = 0;
+  // The mouse actions of the last pump(), taken once.
+  virtual std::vector<PumpedPointer> take_pointer_events() { return {}; }
+  // Where the window is and how large, to remember; nullopt without one.
+  virtual std::optional<WindowPlacement> placement() { return std::nullopt; }
 };
 
 // The backends: display_sdl.h (a window) and display_headless.h (none).

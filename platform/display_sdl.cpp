@@ -1,14 +1,26 @@
 // The window backend (SDL2), the only place that knows SDL.
 //
-// The picture fills the largest 4:3 rectangle the window holds. It is
-// enlarged as if by whole pixels (nearest) to at least that size and then
-// smoothly down to it: crisp, with a blend only along the edges of the
-// enlarged pixels, and exact where the window is a whole multiple of the
-// page. Per-axis tables say which page pixels, and in which shares, make
-// each window pixel. A presented page is compared with the last one, and
-// only the rectangle that changed is drawn and sent to the window, so an
-// animation costs little; an exposed or resized window is drawn again in
-// full from the kept page.
+// The window opens where the last one was (a hand-over's or the state
+// file's placement) or at a size that suits the screen; F11 and Alt+Enter
+// switch it to the desktop's fullscreen and back, and never reach the
+// programs. It is high-DPI aware: the picture is drawn at the window's real
+// pixel size.
+//
+// The picture fills the largest 4:3 rectangle the window holds, with black
+// bars beside it. It is enlarged as if by whole pixels (nearest) to at
+// least that size and then smoothly down to it: crisp, with a blend only
+// along the edges of the enlarged pixels, and exact where the window is a
+// whole multiple of the page. Per-axis tables say which page pixels, and in
+// which shares, make each window pixel; each page row is expanded across
+// once and serves every window row it reaches. Pixels go straight into the
+// window's own surface. A presented page is compared with the last one, and
+// only the bands of rows that changed are drawn and sent, so an animation
+// costs little; an exposed or resized window is drawn again in full from
+// the kept page. Nothing is drawn before the first page, so the first
+// picture the user sees is the program's screen.
+//
+// Mouse presses and the wheel are handed on as pointer events at their place
+// on the page; the programs turn them into keys.
 //
 // SDL is not linked: its library is loaded, and the functions used here are
 // looked up, only when the first window opens. Debian's SDL brings some
@@ -24,6 +36,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,27 +45,44 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
+// From SDL_syswm.h, which would bring Xlib's names (its Display among
+// them) into this file.
+extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, struct SDL_SysWMinfo* info);
+
 namespace {
 
 // Every SDL function this backend calls. SDL_BlitSurface is a macro for
 // SDL_UpperBlit.
 #define KEYMARCH_SDL_FUNCTIONS(X) \
   X(CreateRGBSurfaceWithFormat)   \
+  X(CreateRGBSurfaceWithFormatFrom) \
   X(CreateWindow)                 \
   X(DestroyWindow)                \
   X(FillRect)                     \
   X(FreeSurface)                  \
   X(GetCurrentVideoDriver)        \
+  X(GetDisplayBounds)             \
+  X(GetDisplayUsableBounds)       \
   X(GetError)                     \
+  X(GetNumVideoDisplays)          \
   X(GetTicks64)                   \
+  X(GetWindowDisplayIndex)        \
+  X(GetWindowFlags)               \
+  X(GetWindowPosition)            \
+  X(GetWindowSize)                \
   X(GetWindowSurface)             \
+  X(GetWindowWMInfo)              \
   X(InitSubSystem)                \
   X(MapRGB)                       \
   X(PollEvent)                    \
   X(Quit)                         \
   X(SetHint)                      \
+  X(SetWindowFullscreen)          \
+  X(SetWindowIcon)                \
+  X(SetWindowMinimumSize)         \
+  X(SetWindowPosition)            \
+  X(SetWindowSize)                \
   X(StartTextInput)               \
-  X(UpdateWindowSurface)          \
   X(UpdateWindowSurfaceRects)     \
   X(UpperBlit)                    \
   X(WaitEvent)                    \
@@ -121,11 +151,16 @@ bool choose_video_drivers(const char** drivers, std::string* error) {
   return true;
 }
 
-// Window size at start: the 4:3 shape the 350-line mode had on a VGA screen.
-constexpr int kStartWidth = 960;
-constexpr int kStartHeight = 720;
+// The name the desktop knows the window by: its WM_CLASS on X11 and its
+// app id on Wayland, which desktop entries and task bars match.
+constexpr const char* kDesktopName = "Keymarch";
+
 // Largest whole-pixel enlargement; beyond it the smooth step does the rest.
 constexpr int kMaxPrescale = 8;
+
+// Rows of unchanged page between two changes that are still sent as one
+// band: a band costs a request of its own, a few rows cost little.
+constexpr int kBandGapRows = 3;
 
 // One axis of the enlargement: window pixel o shows page pixel from[o],
 // blended with page pixel to[o] by share[o] / 256.
@@ -154,7 +189,8 @@ struct AxisScale {
       to[o] = std::min(left + 1, big - 1) / prescale;
       share[o] = to[o] == from[o] || weight == 0 ? 0 : weight;
       if (weight == 256) from[o] = to[o], share[o] = 0;
-      for (int p : {from[o], share[o] ? to[o] : from[o]}) {
+      if (share[o] == 0) to[o] = from[o];
+      for (int p : {from[o], to[o]}) {
         first_out[p] = std::min(first_out[p], o);
         last_out[p] = std::max(last_out[p], o);
       }
@@ -173,13 +209,52 @@ struct AxisScale {
   }
 };
 
-// a and b (0xAARRGGBB) mixed, with share / 256 of b.
-uint32_t mix(uint32_t a, uint32_t b, int share) {
-  if (share == 0) return a;
-  uint32_t keep = 256 - share, take = share;
-  uint32_t red_blue = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * take) >> 8;
-  uint32_t green = ((a & 0x00FF00u) * keep + (b & 0x00FF00u) * take) >> 8;
+// a and b, 32-bit pixels of 8-bit channels, mixed with share / 256 of b.
+inline uint32_t mix(uint32_t a, uint32_t b, uint32_t share) {
+  uint32_t keep = 256 - share;
+  uint32_t red_blue = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * share) >> 8;
+  uint32_t green = ((a & 0x00FF00u) * keep + (b & 0x00FF00u) * share) >> 8;
   return 0xFF000000u | (red_blue & 0xFF00FFu) | (green & 0x00FF00u);
+}
+
+// Whether pixels of this format can be written and mixed directly: 32 bits
+// with 8-bit red, green and blue in the low three bytes, in any order.
+bool mixable(const SDL_PixelFormat* format) {
+  if (format->BytesPerPixel != 4) return false;
+  const uint32_t masks = format->Rmask | format->Gmask | format->Bmask;
+  auto byte_mask = [](uint32_t m) { return m == 0xFFu || m == 0xFF00u || m == 0xFF0000u; };
+  return masks == 0xFFFFFFu && byte_mask(format->Rmask) && byte_mask(format->Gmask) &&
+         byte_mask(format->Bmask);
+}
+
+// Sets an environment variable for SDL unless the user set it, and takes
+// it out again when done, so that it does not pass to the next program.
+class EnvironmentDefault {
+ public:
+  EnvironmentDefault(const char* name, const char* value) : name_(name) {
+    set_ = std::getenv(name) == nullptr && setenv(name, value, 0) == 0;
+  }
+  ~EnvironmentDefault() {
+    if (set_) unsetenv(name_);
+  }
+  EnvironmentDefault(const EnvironmentDefault&) = delete;
+  EnvironmentDefault& operator=(const EnvironmentDefault&) = delete;
+
+ private:
+  const char* name_;
+  bool set_;
+};
+
+// The usable area of the display that holds the point, or nullopt.
+std::optional<SDL_Rect> usable_area_at(int x, int y) {
+  for (int i = 0; i < sdl.GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds, usable;
+    if (sdl.GetDisplayBounds(i, &bounds) != 0 || sdl.GetDisplayUsableBounds(i, &usable) != 0)
+      continue;
+    if (x >= bounds.x && y >= bounds.y && x < bounds.x + bounds.w && y < bounds.y + bounds.h)
+      return usable;
+  }
+  return std::nullopt;
 }
 
 class SdlDisplay : public Display {
@@ -192,51 +267,70 @@ class SdlDisplay : public Display {
 
   // SDL must be loaded. Returns false with SDL's reason; the destructor
   // cleans up what was made.
-  bool open(const char* title, const char* drivers, std::string* error) {
+  bool open(const char* title, const char* drivers, const WindowIcon& icon,
+            const std::optional<WindowPlacement>& remembered, std::string* error) {
     if (drivers != nullptr) sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers);
+    sdl.SetHint(SDL_HINT_APP_NAME, kDesktopName);
+    EnvironmentDefault x11_class("SDL_VIDEO_X11_WMCLASS", kDesktopName);
+    EnvironmentDefault wayland_id("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopName);
     if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
       fail(error);
       if (const char* display = std::getenv("DISPLAY"))
         *error += std::string(" on DISPLAY=") + display;
       return false;
     }
-    window_ = sdl.CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
-                               kStartHeight, SDL_WINDOW_RESIZABLE);
+    const bool x11 = std::strcmp(sdl.GetCurrentVideoDriver(), "x11") == 0;
+    SDL_Rect place = first_place(remembered);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = sdl.CreateWindow(title, place.x, place.y, place.w, place.h, flags);
     if (window_ == nullptr) return fail(error);
+    windowed_ = WindowPlacement{place.w, place.h, place.x, place.y, false};
+    sdl.GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    sdl.SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+    if (icon.size > 0) set_icon(icon);
+    // A bare X server has nobody to act on a request for fullscreen; the
+    // window then covers its screen itself.
+    fullscreen_by_hand_ = x11 && !x11_window_manager_running(window_, sdl.GetWindowWMInfo);
+    if (remembered && remembered->fullscreen) switch_fullscreen();
     // On X11 the window's own shared-memory image takes a changed rectangle
     // as it is; SDL's default, a GL texture, redraws the whole window each
     // time, which costs a core's worth on machines that draw GL in software.
-    if (std::strcmp(sdl.GetCurrentVideoDriver(), "x11") == 0) {
+    if (x11) {
       sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       tolerate_late_x11_wakeups();
     }
-    if (sdl.GetWindowSurface(window_) == nullptr) return fail(error);
-    for (int i = 0; i < 16; ++i) colours_[i] = 0xFF000000u | kPaletteRgb[i];
+    for (int i = 0; i < 16; ++i) palette_rgb_[i] = 0xFF000000u | kPaletteRgb[i];
     sdl.StartTextInput();
-    std::memset(page_, 0, sizeof page_);
-    draw_all();
     return true;
   }
 
   void present(const uint8_t* pixels) override {
-    int top = -1, bottom = -1, left = kScreenWidth, right = -1;
+    if (!has_page_) {
+      std::memcpy(page_, pixels, sizeof page_);
+      has_page_ = true;
+      draw_all();
+      return;
+    }
+    // Bands of changed rows, each with the columns that changed in it.
+    bands_.clear();
     for (int y = 0; y < kScreenHeight; ++y) {
       const uint8_t* now = pixels + y * kScreenWidth;
-      const uint8_t* was = page_ + y * kScreenWidth;
+      uint8_t* was = page_ + y * kScreenWidth;
       if (std::memcmp(now, was, kScreenWidth) == 0) continue;
-      if (top < 0) top = y;
-      bottom = y;
-      int x = 0;
-      while (now[x] == was[x]) ++x;
-      left = std::min(left, x);
-      x = kScreenWidth - 1;
-      while (now[x] == was[x]) --x;
-      right = std::max(right, x);
+      int left = 0, right = kScreenWidth - 1;
+      while (now[left] == was[left]) ++left;
+      while (now[right] == was[right]) --right;
+      std::memcpy(was, now, kScreenWidth);
+      if (!bands_.empty() && y - bands_.back().bottom <= kBandGapRows) {
+        Band& band = bands_.back();
+        band.bottom = y;
+        band.left = std::min(band.left, left);
+        band.right = std::max(band.right, right);
+      } else {
+        bands_.push_back(Band{left, y, right, y});
+      }
     }
-    if (top < 0) return;
-    std::memcpy(page_ + top * kScreenWidth, pixels + top * kScreenWidth,
-                static_cast<size_t>(bottom - top + 1) * kScreenWidth);
-    draw_changed(left, top, right, bottom);
+    if (!bands_.empty()) draw_bands();
   }
 
   bool pump(long long timeout_ms, std::string* typed) override {
@@ -257,10 +351,85 @@ class SdlDisplay : public Display {
 
   long long now_ms() override { return static_cast<long long>(sdl.GetTicks64()); }
 
+  std::vector<PumpedPointer> take_pointer_events() override { return std::move(pointers_); }
+
+  std::optional<WindowPlacement> placement() override {
+    WindowPlacement now = windowed_;
+    now.fullscreen = fullscreen();
+    if (!now.fullscreen) {
+      sdl.GetWindowPosition(window_, &now.x, &now.y);
+      sdl.GetWindowSize(window_, &now.width, &now.height);
+    }
+    return now;
+  }
+
  private:
+  struct Band {
+    int left, top, right, bottom;  // page pixels
+  };
+
   static bool fail(std::string* error) {
     *error = sdl.GetError();
     return false;
+  }
+
+  bool fullscreen() const {
+    return covering_ || (sdl.GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  }
+
+  // Window to the desktop's fullscreen (the whole display, no frame) and
+  // back to the size and place it had.
+  void switch_fullscreen() {
+    if (!fullscreen_by_hand_) {
+      sdl.SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
+    if (covering_) {
+      covering_ = false;
+      sdl.SetWindowSize(window_, windowed_.width, windowed_.height);
+      sdl.SetWindowPosition(window_, windowed_.x, windowed_.y);
+      return;
+    }
+    SDL_Rect bounds;
+    const int display = std::max(0, sdl.GetWindowDisplayIndex(window_));
+    if (sdl.GetDisplayBounds(display, &bounds) != 0) return;
+    covering_ = true;
+    sdl.SetWindowPosition(window_, bounds.x, bounds.y);
+    sdl.SetWindowSize(window_, bounds.w, bounds.h);
+  }
+
+  // Where the window opens: the remembered placement, moved onto the
+  // usable area of its display where it runs over an edge; in the middle of
+  // the first display when its display is gone, and at the default size when
+  // its size no longer fits.
+  static SDL_Rect first_place(const std::optional<WindowPlacement>& remembered) {
+    SDL_Rect first{0, 0, 1024, 768};
+    sdl.GetDisplayUsableBounds(0, &first);
+    if (remembered) {
+      SDL_Rect place{remembered->x, remembered->y, remembered->width, remembered->height};
+      std::optional<SDL_Rect> usable = usable_area_at(place.x, place.y);
+      if (!usable) {
+        usable = first;
+        place.x = first.x + (first.w - place.w) / 2;
+        place.y = first.y + (first.h - place.h) / 2;
+      }
+      if (place.w <= usable->w && place.h <= usable->h) {
+        place.x = std::clamp(place.x, usable->x, usable->x + usable->w - place.w);
+        place.y = std::clamp(place.y, usable->y, usable->y + usable->h - place.h);
+        return place;
+      }
+    }
+    const WindowSize size = default_window_size(first.w, first.h);
+    return SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height};
+  }
+
+  void set_icon(const WindowIcon& icon) {
+    SDL_Surface* surface = sdl.CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(icon.argb), icon.size, icon.size, 32, icon.size * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;  // a window without an icon still works
+    sdl.SetWindowIcon(window_, surface);
+    sdl.FreeSurface(surface);
   }
 
   void handle(const SDL_Event& event, std::string* typed) {
@@ -269,24 +438,84 @@ class SdlDisplay : public Display {
         closed_ = true;
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          draw_all();
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            closed_ = true;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (has_page_) draw_all();
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            if (!fullscreen()) windowed_.x = event.window.data1, windowed_.y = event.window.data2;
+            break;
+          case SDL_WINDOWEVENT_RESIZED:
+            if (!fullscreen())
+              windowed_.width = event.window.data1, windowed_.height = event.window.data2;
+            break;
+          default:
+            break;
+        }
         break;
       case SDL_TEXTINPUT:
         keys_.text_input(event.text.text, typed);
         break;
       case SDL_KEYDOWN:
+        if (switches_fullscreen(event.key)) {
+          if (!event.key.repeat) switch_fullscreen();
+          break;
+        }
         keys_.key_down(event.key.keysym, typed);
         break;
+      case SDL_MOUSEBUTTONDOWN: {
+        PointerEvent pointer;
+        pointer.kind = PointerEvent::Kind::kPress;
+        pointer.button = event.button.button;
+        if (page_point(event.button.x, event.button.y, &pointer))
+          pointers_.push_back({typed->size(), pointer});
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        PointerEvent pointer;
+        pointer.kind = PointerEvent::Kind::kWheel;
+        pointer.wheel = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (pointer.wheel != 0 && page_point(event.wheel.mouseX, event.wheel.mouseY, &pointer))
+          pointers_.push_back({typed->size(), pointer});
+        break;
+      }
       default:
         break;
     }
   }
 
-  // Fits the picture into the window's present size: its place, the axis
-  // tables and the canvas it is drawn on. False when there is no surface.
+  // F11 and Alt+Enter, with no other modifier, belong to the window.
+  static bool switches_fullscreen(const SDL_KeyboardEvent& key) {
+    const Uint16 others = KMOD_CTRL | KMOD_SHIFT | KMOD_GUI | KMOD_MODE;
+    if ((key.keysym.mod & others) != 0) return false;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    if (key.keysym.sym == SDLK_F11) return !alt;
+    return alt && (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER);
+  }
+
+  // The page pixel under window point (x, y) (the desktop's units), into
+  // *pointer; false on the bars beside the picture.
+  bool page_point(int x, int y, PointerEvent* pointer) {
+    int points_wide = 0, points_high = 0;
+    sdl.GetWindowSize(window_, &points_wide, &points_high);
+    SDL_Surface* surface = sdl.GetWindowSurface(window_);
+    if (surface == nullptr || points_wide <= 0 || points_high <= 0 || place_.w <= 0) return false;
+    const long px = static_cast<long>(x) * surface->w / points_wide - place_.x;
+    const long py = static_cast<long>(y) * surface->h / points_high - place_.y;
+    if (px < 0 || py < 0 || px >= place_.w || py >= place_.h) return false;
+    pointer->x = static_cast<int>(px * kScreenWidth / place_.w);
+    pointer->y = static_cast<int>(py * kScreenHeight / place_.h);
+    return true;
+  }
+
+  // Fits the picture into the window's present surface: its place, the
+  // axis tables, the colours in the surface's format and, when that format
+  // cannot be written directly, a canvas to draw on. False when there is no
+  // surface.
   bool fit(SDL_Surface* surface) {
     if (surface == nullptr) return false;
     SDL_Rect place{0, 0, surface->w, surface->w * 3 / 4};
@@ -294,85 +523,135 @@ class SdlDisplay : public Display {
     place.x = (surface->w - place.w) / 2;
     place.y = (surface->h - place.h) / 2;
     if (place.w <= 0 || place.h <= 0) return false;
-    if (canvas_ != nullptr && place.w == place_.w && place.h == place_.h) {
-      place_ = place;
+    const bool direct = mixable(surface->format);
+    if (place.w != place_.w || place.h != place_.h) {
+      across_.build(kScreenWidth, place.w);
+      down_.build(kScreenHeight, place.h);
+      if (canvas_ != nullptr) sdl.FreeSurface(canvas_), canvas_ = nullptr;
+    }
+    place_ = place;
+    if (direct) {
+      if (canvas_ != nullptr) sdl.FreeSurface(canvas_), canvas_ = nullptr;
+      for (int i = 0; i < 16; ++i)
+        colours_[i] = sdl.MapRGB(surface->format, (kPaletteRgb[i] >> 16) & 0xFF,
+                                 (kPaletteRgb[i] >> 8) & 0xFF, kPaletteRgb[i] & 0xFF);
       return true;
     }
-    if (canvas_ != nullptr) sdl.FreeSurface(canvas_);
-    canvas_ = sdl.CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (canvas_ == nullptr) return false;
-    place_ = place;
-    across_.build(kScreenWidth, place.w);
-    down_.build(kScreenHeight, place.h);
-    return true;
+    if (canvas_ == nullptr)
+      canvas_ = sdl.CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::copy(std::begin(palette_rgb_), std::end(palette_rgb_), colours_);
+    return canvas_ != nullptr;
   }
 
-  // Draws canvas pixels [x0, x1] x [y0, y1] from the kept page.
-  void paint(int x0, int y0, int x1, int y1) {
-    for (int y = y0; y <= y1; ++y) {
-      const uint8_t* upper = page_ + down_.from[y] * kScreenWidth;
-      const uint8_t* lower = page_ + down_.to[y] * kScreenWidth;
-      int down_share = down_.share[y];
-      auto* out =
-          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) + y * canvas_->pitch);
+  // Draws window pixels [x0, x1] x [y0, y1] of the picture (relative to
+  // its place) from the kept page, into the surface or the canvas. Each
+  // page row is expanded across once; a window row is a copy of one such
+  // row or a mix of two.
+  void paint(SDL_Surface* surface, int x0, int y0, int x1, int y1) {
+    uint8_t* target;
+    int pitch;
+    if (canvas_ != nullptr) {
+      target = static_cast<uint8_t*>(canvas_->pixels);
+      pitch = canvas_->pitch;
+    } else {
+      target = static_cast<uint8_t*>(surface->pixels) + place_.y * surface->pitch + place_.x * 4;
+      pitch = surface->pitch;
+    }
+    const int width = x1 - x0 + 1;
+    const int first_row = down_.from[y0], last_row = down_.to[y1];
+    expanded_.resize(static_cast<size_t>(last_row - first_row + 1) * width);
+    for (int row = first_row; row <= last_row; ++row) {
+      const uint8_t* in = page_ + row * kScreenWidth;
+      uint32_t* out = expanded_.data() + static_cast<size_t>(row - first_row) * width;
       for (int x = x0; x <= x1; ++x) {
-        int a = across_.from[x], b = across_.to[x], share = across_.share[x];
-        uint32_t top = mix(colours_[upper[a] & 0x0F], colours_[upper[b] & 0x0F], share);
-        if (down_share == 0) {
-          out[x] = top;
-        } else {
-          uint32_t bottom = mix(colours_[lower[a] & 0x0F], colours_[lower[b] & 0x0F], share);
-          out[x] = mix(top, bottom, down_share);
-        }
+        const uint32_t a = colours_[in[across_.from[x]] & 0x0F];
+        const uint32_t b = colours_[in[across_.to[x]] & 0x0F];
+        out[x - x0] = a == b ? a : mix(a, b, static_cast<uint32_t>(across_.share[x]));
       }
+    }
+    for (int y = y0; y <= y1; ++y) {
+      auto* out = reinterpret_cast<uint32_t*>(target + y * pitch) + x0;
+      const uint32_t* upper = expanded_.data() + static_cast<size_t>(down_.from[y] - first_row) * width;
+      const uint32_t share = static_cast<uint32_t>(down_.share[y]);
+      if (share == 0) {
+        std::memcpy(out, upper, width * sizeof(uint32_t));
+        continue;
+      }
+      const uint32_t* lower = expanded_.data() + static_cast<size_t>(down_.to[y] - first_row) * width;
+      for (int x = 0; x < width; ++x) out[x] = upper[x] == lower[x] ? upper[x] : mix(upper[x], lower[x], share);
     }
   }
 
-  // Sends canvas pixels `part` to the window.
-  void show(SDL_Surface* surface, SDL_Rect part) {
+  // Window rectangle of picture pixels `part`, after painting it; copies
+  // the canvas over when one is used.
+  SDL_Rect finish(SDL_Surface* surface, SDL_Rect part) {
     SDL_Rect target{place_.x + part.x, place_.y + part.y, part.w, part.h};
-    sdl.UpperBlit(canvas_, &part, surface, &target);
-    sdl.UpdateWindowSurfaceRects(window_, &target, 1);
+    if (canvas_ != nullptr) sdl.UpperBlit(canvas_, &part, surface, &target);
+    return target;
   }
 
   void draw_all() {
     SDL_Surface* surface = sdl.GetWindowSurface(window_);
     if (!fit(surface)) return;
-    sdl.FillRect(surface, nullptr, sdl.MapRGB(surface->format, 0, 0, 0));
-    paint(0, 0, place_.w - 1, place_.h - 1);
-    SDL_Rect target = place_;
-    sdl.UpperBlit(canvas_, nullptr, surface, &target);
-    sdl.UpdateWindowSurface(window_);
+    // The bars beside the picture.
+    const Uint32 black = sdl.MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect bars[4] = {
+        {0, 0, surface->w, place_.y},
+        {0, place_.y + place_.h, surface->w, surface->h - place_.y - place_.h},
+        {0, place_.y, place_.x, place_.h},
+        {place_.x + place_.w, place_.y, surface->w - place_.x - place_.w, place_.h}};
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) sdl.FillRect(surface, &bar, black);
+    paint(surface, 0, 0, place_.w - 1, place_.h - 1);
+    finish(surface, SDL_Rect{0, 0, place_.w, place_.h});
+    SDL_Rect whole{0, 0, surface->w, surface->h};
+    sdl.UpdateWindowSurfaceRects(window_, &whole, 1);
   }
 
-  // Draws again what page pixels [left, right] x [top, bottom] touch.
-  void draw_changed(int left, int top, int right, int bottom) {
+  // Draws again what the changed bands touch and sends those rectangles.
+  void draw_bands() {
     SDL_Surface* surface = sdl.GetWindowSurface(window_);
     if (!fit(surface)) return;
-    auto [x0, x1] = across_.window_span(left, right);
-    auto [y0, y1] = down_.window_span(top, bottom);
-    // In a window smaller than the page some page pixels are not shown.
-    if (x0 > x1 || y0 > y1) return;
-    paint(x0, y0, x1, y1);
-    show(surface, SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+    rects_.clear();
+    for (const Band& band : bands_) {
+      auto [x0, x1] = across_.window_span(band.left, band.right);
+      auto [y0, y1] = down_.window_span(band.top, band.bottom);
+      // In a window smaller than the page some page pixels are not shown.
+      if (x0 > x1 || y0 > y1) continue;
+      paint(surface, x0, y0, x1, y1);
+      rects_.push_back(finish(surface, SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1}));
+    }
+    if (!rects_.empty())
+      sdl.UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 
   SDL_Window* window_ = nullptr;
-  SDL_Surface* canvas_ = nullptr;  // the picture at its size in the window
-  SDL_Rect place_{0, 0, 0, 0};     // where the canvas goes in the window
+  SDL_Surface* canvas_ = nullptr;  // only for surfaces of other formats
+  SDL_Rect place_{0, 0, 0, 0};     // where the picture goes in the window
   AxisScale across_, down_;
-  uint32_t colours_[16];
+  uint32_t palette_rgb_[16];
+  uint32_t colours_[16];  // in the format painted
+  WindowPlacement windowed_;  // the last place and size out of fullscreen
+  bool fullscreen_by_hand_ = false;  // no window manager: cover the display ourselves
+  bool covering_ = false;            // fullscreen by hand now
   bool closed_ = false;
+  bool has_page_ = false;
   ConsoleKeyboard keys_;
+  std::vector<PumpedPointer> pointers_;
+  std::vector<Band> bands_;
+  std::vector<SDL_Rect> rects_;
+  std::vector<uint32_t> expanded_;
   uint8_t page_[kScreenWidth * kScreenHeight];
 };
 
 }  // namespace
 
-std::unique_ptr<Display> open_sdl_display(const char* title, std::string* error) {
+std::unique_ptr<Display> open_sdl_display(const char* title, const WindowIcon& icon,
+                                          const std::optional<WindowPlacement>& remembered,
+                                          std::string* error) {
   const char* drivers;
   if (!choose_video_drivers(&drivers, error) || !load_sdl(error)) return nullptr;
   auto display = std::make_unique<SdlDisplay>();
-  if (!display->open(title, drivers, error)) return nullptr;
+  if (!display->open(title, drivers, icon, remembered, error)) return nullptr;
   return display;
 }

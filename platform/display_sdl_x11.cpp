@@ -1,7 +1,9 @@
 #include "platform/display_sdl_x11.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xproto.h>
+#include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
 
 namespace {
@@ -24,4 +26,31 @@ void tolerate_late_x11_wakeups() {
   if (set_handler == nullptr) return;
   previous_handler = set_handler(pass_late_wakeups);
   installed = true;
+}
+
+bool x11_window_manager_running(SDL_Window* window,
+                                SDL_bool (*get_info)(SDL_Window*, SDL_SysWMinfo*)) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (get_info(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (x11 == nullptr) return false;
+  auto intern = reinterpret_cast<decltype(&XInternAtom)>(dlsym(x11, "XInternAtom"));
+  auto property = reinterpret_cast<decltype(&XGetWindowProperty)>(dlsym(x11, "XGetWindowProperty"));
+  auto root_of = reinterpret_cast<decltype(&XDefaultRootWindow)>(dlsym(x11, "XDefaultRootWindow"));
+  auto release = reinterpret_cast<decltype(&XFree)>(dlsym(x11, "XFree"));
+  if (intern == nullptr || property == nullptr || root_of == nullptr || release == nullptr)
+    return false;
+  Display* display = info.info.x11.display;
+  const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = property(display, root_of(display), check, 0, 1, False, XA_WINDOW, &type,
+                              &format, &count, &after, &data);
+  const bool running = status == Success && type == XA_WINDOW && count == 1;
+  if (data != nullptr) release(data);
+  return running;
 }

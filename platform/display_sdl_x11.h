@@ -10,3 +10,14 @@
 // error still goes to the handler that was there before. Uses the libX11
 // that SDL already loaded; does nothing when there is none.
 void tolerate_late_x11_wakeups();
+
+#include <SDL2/SDL_stdinc.h>
+#include <SDL2/SDL_video.h>
+
+struct SDL_SysWMinfo;
+
+// Whether a window manager that follows the desktop's conventions (EWMH)
+// runs on the X display of an SDL window; without one nobody acts on a
+// window's request for fullscreen. get_info is SDL_GetWindowWMInfo. False
+// when the window is not on X11 or libX11 is not loaded.
+bool x11_window_manager_running(SDL_Window* window, SDL_bool (*get_info)(SDL_Window*, SDL_SysWMinfo*));

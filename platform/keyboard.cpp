@@ -9,6 +9,7 @@
 // ends early when the feed counts a new arrival.
 #include "platform/keyboard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -26,6 +27,7 @@ struct Input {
   KeyFeed feed;
   bool quit = false;
   std::function<void(unsigned)> pause_observer;
+  PointerKeys pointer_keys;
 };
 
 Input& input() {
@@ -44,7 +46,23 @@ void pump(long long timeout_ms) {
   Input& in = input();
   std::string typed;
   if (!in.display->pump(timeout_ms, &typed)) in.quit = true;
-  in.feed.type_window_keys(typed);
+  size_t queued = 0;
+  for (const PumpedPointer& pointer : in.display->take_pointer_events()) {
+    const size_t before = std::min(pointer.after_bytes, typed.size());
+    if (before > queued) in.feed.type_window_keys(std::string_view(typed).substr(queued, before - queued));
+    queued = std::max(queued, before);
+    in.feed.point(pointer.event);
+  }
+  in.feed.type_window_keys(std::string_view(typed).substr(queued));
+}
+
+// Turns the mouse actions at the front of the queue into the keys they
+// stand for, now that the program looks for its next key and the screen is
+// as the keys before them left it. One that stands for none is dropped.
+void read_pointers() {
+  Input& in = input();
+  while (const PointerEvent* pointer = in.feed.front_pointer())
+    in.feed.replace_front_pointer(in.pointer_keys ? in.pointer_keys(*pointer) : std::string());
 }
 
 // Script work due when the program asks for a key: starts waits, types
@@ -81,8 +99,24 @@ void attach_display(std::unique_ptr<Display> display, KeyFeed feed) {
 void detach_display() {
   Input& in = input();
   set_visual_page_hook(nullptr);
+  // The window's last place is remembered for the next start; a failure
+  // to write it changes nothing here.
+  if (std::optional<WindowPlacement> placement = window_placement()) {
+    std::string error;
+    save_window_placement(*placement, &error);
+  }
   in.display.reset();
   in.quit = true;
+}
+
+std::optional<WindowPlacement> window_placement() {
+  Input& in = input();
+  if (!in.display) return std::nullopt;
+  return in.display->placement();
+}
+
+PointerKeys set_pointer_keys(PointerKeys keys) {
+  return std::exchange(input().pointer_keys, std::move(keys));
 }
 
 long script_resume_position() {
@@ -112,6 +146,7 @@ int kbhit() {
   if (in.quit) return 1;
   advance_looking();
   if (in.quit) return 1;
+  read_pointers();
   present_shown_page();
   return !in.feed.empty();
 }
@@ -124,6 +159,7 @@ int getch() {
     pump(0);
     if (in.quit) break;
     advance_looking();
+    read_pointers();
     if (!in.feed.empty()) {
       uint8_t byte = in.feed.front();
       in.feed.pop();

@@ -8,6 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+
+#include "platform/pointer.h"
+#include "platform/window_state.h"
 
 class Display;
 class KeyFeed;
@@ -46,6 +51,25 @@ long long platform_now_ms();
 // For tests: called at the start of every pause with its length, so a test
 // can look at the picture the pause holds (a pressed key, an animation phase).
 void set_pause_observer(std::function<void(unsigned milliseconds)> observer);
+// The window's placement now, or nullopt without a window.
+std::optional<WindowPlacement> window_placement();
+
+// How the window's mouse actions become keys from now on (none: they are
+// dropped); returns the way before, for a part that holds the screen for a
+// while (the help window) to put back.
+PointerKeys set_pointer_keys(PointerKeys keys);
+
+// The mouse turned into keys by `keys` while the scope lasts.
+class PointerKeysScope {
+ public:
+  explicit PointerKeysScope(PointerKeys keys) : previous_(set_pointer_keys(std::move(keys))) {}
+  ~PointerKeysScope() { set_pointer_keys(std::move(previous_)); }
+  PointerKeysScope(const PointerKeysScope&) = delete;
+  PointerKeysScope& operator=(const PointerKeysScope&) = delete;
+
+ private:
+  PointerKeys previous_;
+};
 
 // PC scan codes of the extended keys the programs and scripts use.
 enum : int {

@@ -297,7 +297,7 @@ std::optional<std::string> KeyFeed::advance(long long now_ms, bool looking) {
         // Keys join the run of script keys at the back of the queue, or
         // start one.
         if (queue_.empty() || queue_.back().window || queue_.back().last != cursor_)
-          queue_.push_back(Pending{false, cursor_, cursor_, 0, {}});
+          queue_.push_back(Pending{false, cursor_, cursor_, 0, {}, std::nullopt});
         queue_.back().last = cursor_ + 1;
         arrivals_ += script_.key_length(cursor_);
         ++cursor_;
@@ -322,9 +322,26 @@ std::optional<std::string> KeyFeed::advance(long long now_ms, bool looking) {
 
 void KeyFeed::type_window_keys(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (queue_.empty() || !queue_.back().window) queue_.push_back(Pending{true, 0, 0, 0, {}});
+  if (queue_.empty() || !queue_.back().window || queue_.back().pointer)
+    queue_.push_back(Pending{true, 0, 0, 0, {}, std::nullopt});
   queue_.back().typed.append(bytes);
   arrivals_ += bytes.size();
+}
+
+void KeyFeed::point(const PointerEvent& event) {
+  queue_.push_back(Pending{true, 0, 0, 0, {}, event});
+  ++arrivals_;
+}
+
+const PointerEvent* KeyFeed::front_pointer() const {
+  if (queue_.empty() || !queue_.front().pointer) return nullptr;
+  return &*queue_.front().pointer;
+}
+
+void KeyFeed::replace_front_pointer(std::string_view bytes) {
+  assert(front_pointer() != nullptr);
+  queue_.pop_front();
+  if (!bytes.empty()) queue_.push_front(Pending{true, 0, 0, 0, std::string(bytes), std::nullopt});
 }
 
 uint8_t KeyFeed::front() const {

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pointer.h"
+
 // One token as the parser reads it; a KeyScript stores it packed.
 struct ScriptToken {
   enum class Kind { kKeys, kWait, kShot };
@@ -99,6 +101,13 @@ class KeyFeed {
 
   // Keys typed in the window.
   void type_window_keys(std::string_view bytes);
+  // A mouse action in the window, queued after the keys before it; it
+  // counts as one arrival.
+  void point(const PointerEvent& event);
+  // The mouse action at the front of the queue, or nullptr when a byte is.
+  const PointerEvent* front_pointer() const;
+  // Puts the keys a mouse action stands for in its place at the front.
+  void replace_front_pointer(std::string_view bytes);
 
   bool empty() const { return queue_.empty(); }
   uint8_t front() const;
@@ -123,6 +132,7 @@ class KeyFeed {
     size_t first = 0, last = 0;  // script: tokens [first, last)
     size_t offset = 0;           // bytes of token `first` (or of `typed`) already read
     std::string typed;           // window keys
+    std::optional<PointerEvent> pointer;  // window: a mouse action still to be read as keys
   };
   KeyScript script_;
   bool scripted_ = false;

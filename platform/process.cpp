@@ -4,6 +4,7 @@
 // this process through execv, without a shell or a PATH search.
 #include "platform/process.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -23,32 +24,48 @@ ExecHook& installed_hook() {
   return hook;
 }
 
-// Sets KEYMARCH_KEYS_POS for the next program and puts the old value back
-// when the hand-over returns (it failed, or a test hook ran).
-class ScriptPositionForNext {
+// Sets an environment variable for the next program and puts the old value
+// back when the hand-over returns (it failed, or a test hook ran).
+class VariableForNext {
  public:
-  ScriptPositionForNext() {
-    long position = script_resume_position();
-    if (position < 0) return;
-    if (const char* old = std::getenv(kName)) previous_ = old;
-    setenv(kName, std::to_string(position).c_str(), 1);
+  VariableForNext(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (!value) return;
+    if (const char* old = std::getenv(name)) previous_ = old;
+    setenv(name, value->c_str(), 1);
     set_ = true;
   }
-  ~ScriptPositionForNext() {
+  ~VariableForNext() {
     if (!set_) return;
     if (previous_)
-      setenv(kName, previous_->c_str(), 1);
+      setenv(name_, previous_->c_str(), 1);
     else
-      unsetenv(kName);
+      unsetenv(name_);
   }
-  ScriptPositionForNext(const ScriptPositionForNext&) = delete;
-  ScriptPositionForNext& operator=(const ScriptPositionForNext&) = delete;
+  VariableForNext(const VariableForNext&) = delete;
+  VariableForNext& operator=(const VariableForNext&) = delete;
 
  private:
-  static constexpr const char* kName = "KEYMARCH_KEYS_POS";
+  const char* name_;
   std::optional<std::string> previous_;
   bool set_ = false;
 };
+
+// The key script's position for the next program, when one is played.
+std::optional<std::string> script_position_for_next() {
+  const long position = script_resume_position();
+  if (position < 0) return std::nullopt;
+  return std::to_string(position);
+}
+
+// The window's placement for the next program, which opens its window
+// there; none without a window.
+std::optional<std::string> placement_for_next() {
+  const std::optional<WindowPlacement> placement = window_placement();
+  if (!placement) return std::nullopt;
+  std::string line = format_window_placement(*placement);
+  line.pop_back();  // the newline
+  return line;
+}
 
 }  // namespace
 
@@ -56,9 +73,22 @@ void set_exec_hook(ExecHook hook) {
   installed_hook() = std::move(hook);
 }
 
+int check_startable(const char* file) {
+  assert(file != nullptr && *file != '\0');
+  // A test's recorder stands in for every start.
+  if (installed_hook()) return 0;
+  const std::string path = std::string("./") + file;
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return errno;
+  if (!S_ISREG(status.st_mode)) return EACCES;
+  if (access(path.c_str(), X_OK) != 0) return errno;
+  return 0;
+}
+
 int replace_process(const char* file, const std::vector<std::string>& argv) {
   assert(file != nullptr && *file != '\0');
-  ScriptPositionForNext position;
+  VariableForNext position("KEYMARCH_KEYS_POS", script_position_for_next());
+  VariableForNext placement(kWindowPlacementVariable, placement_for_next());
   if (installed_hook()) return installed_hook()(file, argv);
 
   std::vector<char*> arguments;

@@ -12,6 +12,12 @@
 // failure, with the errno value.
 int replace_process(const char* file, const std::vector<std::string>& argv);
 
+// Whether ./file could be started now: 0 when it is a regular file this
+// process may execute, else the errno value execv would most likely give
+// (ENOENT for none, EACCES for a folder or a file without the x bit). With
+// a test's hook installed (below) every file counts as startable.
+int check_startable(const char* file);
+
 // Tests put a recorder in place of the real process start. The hook's
 // return value is what replace_process returns.
 using ExecHook = std::function<int(const char* file, const std::vector<std::string>& argv)>;

@@ -116,7 +116,7 @@ bool load_key_feed(bool headless, KeyFeed* feed) {
 
 }  // namespace
 
-int platform_open(const char* window_title) {
+int platform_open(const char* window_title, const WindowIcon& icon) {
   const char* video = std::getenv("KEYMARCH_VIDEO");
   bool headless = video != nullptr && strcasecmp(video, "headless") == 0;
   if (!headless && video != nullptr && *video != '\0' && strcasecmp(video, "window") != 0) {
@@ -132,7 +132,7 @@ int platform_open(const char* window_title) {
     display = open_headless_display(false);
   } else {
     std::string error;
-    display = open_sdl_display(window_title, &error);
+    display = open_sdl_display(window_title, icon, take_remembered_placement(), &error);
     if (display == nullptr) {
       std::fprintf(stderr,
                    "%s: cannot open a window: %s (set KEYMARCH_VIDEO=headless to run without "

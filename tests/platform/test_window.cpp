@@ -89,6 +89,9 @@ class VirtualDisplay : public ::testing::Test {
     unsetenv("KEYMARCH_KEYS_POS");
     ASSERT_TRUE(folder_.make("keymarch_window"));
     dir_ = folder_.path();
+    // Each test's window remembers its place in the test's own folder.
+    setenv("XDG_STATE_HOME", dir_.c_str(), 1);
+    unsetenv("KEYMARCH_WINDOW");
   }
   void TearDown() override {
     platform_close();
@@ -160,6 +163,8 @@ TEST_F(VirtualDisplay, WindowOpensWithItsTitleAndShowsThePage) {
 // drawn anew in its 4:3 place with black bars beside it.
 TEST_F(VirtualDisplay, WindowFollowsSmallChangesAndResizing) {
   if (!on_path("xdotool") || !on_path("xwd")) GTEST_SKIP() << "needs xdotool and xwd";
+  // As a hand-over would pass it: a 960 x 720 window.
+  setenv("KEYMARCH_WINDOW", "width=960 height=720 x=10 y=10 fullscreen=no", 1);
   ASSERT_EQ(platform_open("Keymarch - Resize Test"), 0);
   int driver = VGA, mode = VGAMED;
   initgraph(&driver, &mode, "");

@@ -1,0 +1,65 @@
+// The window's size, place and fullscreen state, kept across hand-overs
+// and from one start to the next.
+//
+// A hand-over passes it to the next program in the environment
+// (KEYMARCH_WINDOW), as the key script's position travels; every program
+// that closes its window also writes it to
+// $XDG_STATE_HOME/keymarch/window (~/.local/state/keymarch/window), which
+// the next start reads when no hand-over passed one. Both hold one line:
+//
+//   width=960 height=720 x=160 y=90 fullscreen=no
+//
+// width and height are the size of the window (not fullscreen) in the
+// desktop's units, x and y the place of its top-left corner. A file that is
+// missing, unreadable or damaged in any way counts as none, and a failure to
+// write it changes nothing else: the window opens at its default size.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct WindowPlacement {
+  int width = 0, height = 0;
+  int x = 0, y = 0;
+  bool fullscreen = false;
+};
+
+// Sizes outside these limits are taken as damage.
+constexpr int kMinWindowWidth = 640, kMinWindowHeight = 480;
+constexpr int kMaxWindowSide = 32768;
+
+struct WindowSize {
+  int width = 0, height = 0;
+};
+
+// The size a window opens at on a display whose usable area (the screen
+// less panels and docks) is usable_width x usable_height: the largest 4:3
+// size that leaves room for a title bar, or the largest whole multiple of
+// 640 x 480 that fits when it is nearly as large (at least 7/8 of the
+// width), since the page's columns then map onto whole window pixels; never
+// under 640 x 480, even where that does not fit.
+WindowSize default_window_size(int usable_width, int usable_height);
+
+// The one-line form above, with a newline.
+std::string format_window_placement(const WindowPlacement& placement);
+// Reads that form; lines starting with '#' and blank lines are skipped.
+// nullopt when anything is missing, repeated, unknown or out of range.
+std::optional<WindowPlacement> parse_window_placement(std::string_view text);
+
+// The state file's path, or empty when neither XDG_STATE_HOME (an absolute
+// path) nor HOME is set.
+std::string window_state_path();
+
+// Where the window should open: the hand-over's placement, else the state
+// file's; nullopt for neither. Takes KEYMARCH_WINDOW out of the environment,
+// so that it reaches only the program a hand-over starts.
+std::optional<WindowPlacement> take_remembered_placement();
+
+// Writes the state file (its folder made as needed) through a temporary
+// file renamed over the old one; false with the reason when that fails,
+// leaving any old file whole.
+bool save_window_placement(const WindowPlacement& placement, std::string* error);
+
+// The environment variable a hand-over sets.
+constexpr const char* kWindowPlacementVariable = "KEYMARCH_WINDOW";
