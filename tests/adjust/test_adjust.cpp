@@ -519,3 +519,51 @@ TEST_F(AdjustRun, CancelRestartsWithTheSavedValues) {
 }
 
 }  // namespace
+
+// A next program that is missing, or may not be run, is found out before the
+// screen closes: the program stays, with a notice above the function-key
+// bar until the next key and the reason on standard error, and the user can
+// still save. (No exec hook here: the check looks at the real folder.)
+struct MissingNextCase {
+  const char* name;
+  void (*make)();  // what stands at menu.exe
+  const char* reason;
+};
+
+void PrintTo(const MissingNextCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class MissingNext : public AdjustRun, public ::testing::WithParamInterface<MissingNextCase> {};
+
+TEST_P(MissingNext, ProgramStaysWithTheNoticeAndCanStillSave) {
+  write_record(adjtest::vivid_record());
+  GetParam().make();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run("<f5>"), 0);  // the script used up, not a hand-over
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, std::string("adjust: can't start 'menu.exe': ") + GetParam().reason + "\n");
+  EXPECT_TRUE(text_is(0, 232, 322, "Can't start 'menu.exe'", 0));
+  EXPECT_TRUE(pixel_is(0, 229, 325, 12));
+
+  // The next key takes the notice away and acts; F2 still saves.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run("<f5> N <f2>"), 0);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(rect_is(0, 0, 322, 639, 329, 3));
+  adjust_rec saved;
+  record_file file;
+  ASSERT_TRUE(load_record(kParamFile, &saved, &file));
+  EXPECT_EQ(saved.flag_adj[1], 'N');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adjust, MissingNext,
+    ::testing::Values(
+        MissingNextCase{"none", [] {}, "No such file or directory"},
+        MissingNextCase{"not_executable",
+                     [] { testsupport::write_file("menu.exe", {'#', '!'}); },
+                     "Permission denied"},
+        MissingNextCase{"a_folder", [] { std::filesystem::create_directory("menu.exe"); },
+                     "Permission denied"}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -1,7 +1,7 @@
 // When keys typed in the window are answered: a function key's press effect
 // holds the program for its whole 350 ms, keys typed meanwhile waiting their
 // turn, while a key typed during the key preview's animation is answered at
-// once. Keys arrive at chosen moments of the virtual clock; each presented
+// once, and so is a click that stands for keys. Keys arrive at chosen moments of the virtual clock; each presented
 // page tells where the selector bar and the F2 cell stood at that moment.
 #include <string>
 #include <vector>
@@ -62,6 +62,26 @@ TEST_F(KeyTiming, KeyDuringTheAnimationIsAnsweredAtOnce) {
   // 130 ms into the sixth 200 ms phase of the pressed and released key.
   std::vector<Moment> shown = run_with({{1130, kDown}});
   EXPECT_EQ(first_with_bar_on_row_2(shown), 1130);
+}
+
+PointerEvent click_at(int x, int y) {
+  PointerEvent event;
+  event.x = x, event.y = y;
+  return event;
+}
+
+TEST_F(KeyTiming, ClickDuringTheAnimationIsAnsweredAtOnce) {
+  // On "Blinking for keys": a Down press.
+  std::vector<Moment> shown = run_with({{1130, "", click_at(300, 105)}});
+  EXPECT_EQ(first_with_bar_on_row_2(shown), 1130);
+}
+
+TEST_F(KeyTiming, ClickThatStandsForNoKeyLeavesTheAnimationRunning) {
+  std::vector<Moment> shown = run_with({{1130, "", click_at(600, 20)}, {1500, kDown}});
+  EXPECT_EQ(first_with_bar_on_row_2(shown), 1500);
+  int pages_between = 0;
+  for (const Moment& m : shown) pages_between += m.at_ms > 1130 && m.at_ms < 1500;
+  EXPECT_GE(pages_between, 1) << "the key preview stopped at the click";
 }
 
 }  // namespace

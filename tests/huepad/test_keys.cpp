@@ -75,14 +75,14 @@ TEST_F(HuepadTest, CodeCharactersAndNothingElseGiveColours) {
 }
 
 TEST_F(HuepadTest, SaveWritesTheRecordInTextModeAndKeepsOtherFields) {
-  write_par(record_file());
+  write_par(huetest::record_file());
   EXPECT_EQ(run("<down> <down> 5 <f2>"), 0);  // row 3 becomes light green (10)
   Bytes want = record_file();
   want[20] = 0x0A;
   want.insert(want.begin() + 20, 0x0D);
   EXPECT_EQ(read_par(), want);
   // A typed '<' saves like F2.
-  write_par(record_file());
+  write_par(huetest::record_file());
   EXPECT_EQ(run("<down> <down> 5 <"), 0);
   EXPECT_EQ(read_par(), want);
 }
@@ -191,3 +191,19 @@ TEST_F(HuepadTest, FunctionKeysShowTheirCellPressed) {
 }
 
 }  // namespace
+
+TEST_F(HuepadTest, MissingNextProgramLeavesTheScreenWithANotice) {
+  set_exec_hook({});  // the check looks at the real folder, which has no menu.exe
+  write_par(huetest::record_file());
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run("<f4>"), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "huepad: can't start 'menu.exe': No such file or directory\n");
+  EXPECT_TRUE(testpix::text_is(1, 232, 322, "Can't start 'menu.exe'", 0));
+  // It goes at the next key, and the user can save.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run("<f4> 9 <f2>"), 0);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(testpix::rect_is(1, 0, 322, 639, 329, 3));
+  EXPECT_NE(read_par(), huetest::record_file());
+}

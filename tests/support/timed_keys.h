@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@ namespace testsupport {
 struct TimedKey {
   long long at_ms;
   std::string bytes;
+  std::optional<PointerEvent> pointer = std::nullopt;  // a mouse action after the bytes
 };
 
 class TimedKeysDisplay : public Display {
@@ -40,7 +42,9 @@ class TimedKeysDisplay : public Display {
     long long until_ms = timeout_ms < 0 ? LLONG_MAX : now_ms_ + timeout_ms;
     if (next_ < keys_.size() && keys_[next_].at_ms <= until_ms) {
       if (keys_[next_].at_ms > now_ms_) now_ms_ = keys_[next_].at_ms;
-      *typed += keys_[next_++].bytes;
+      *typed += keys_[next_].bytes;
+      if (keys_[next_].pointer) pointers_.push_back({typed->size(), *keys_[next_].pointer});
+      ++next_;
       return true;
     }
     if (timeout_ms < 0) return false;
@@ -50,11 +54,14 @@ class TimedKeysDisplay : public Display {
 
   long long now_ms() override { return now_ms_; }
 
+  std::vector<PumpedPointer> take_pointer_events() override { return std::move(pointers_); }
+
  private:
   std::vector<TimedKey> keys_;
   size_t next_ = 0;
   Presented on_present_;
   long long now_ms_ = 0;
+  std::vector<PumpedPointer> pointers_;
 };
 
 // Hands the keyboard such a display, with no key script.

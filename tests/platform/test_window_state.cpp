@@ -1,0 +1,194 @@
+// The window's remembered placement: the one-line form, the size a window
+// opens at, and the state file and hand-over variable it is taken from.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/window_state.h"
+#include "tests/support/files.h"
+#include "tests/support/folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(WindowPlacementText, ReadsWhatItWrites) {
+  for (const WindowPlacement& placement :
+       {WindowPlacement{960, 720, 160, 90, false}, WindowPlacement{640, 480, -1200, -5, true}}) {
+    const std::string text = format_window_placement(placement);
+    const std::optional<WindowPlacement> read = parse_window_placement(text);
+    ASSERT_TRUE(read) << text;
+    EXPECT_EQ(read->width, placement.width);
+    EXPECT_EQ(read->height, placement.height);
+    EXPECT_EQ(read->x, placement.x);
+    EXPECT_EQ(read->y, placement.y);
+    EXPECT_EQ(read->fullscreen, placement.fullscreen);
+  }
+}
+
+struct TextCase {
+  const char* name;
+  const char* text;
+  bool good;
+};
+
+void PrintTo(const TextCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PlacementTexts : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(PlacementTexts, DamageOfAnyKindCountsAsNoPlacement) {
+  EXPECT_EQ(parse_window_placement(GetParam().text).has_value(), GetParam().good);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowPlacementText, PlacementTexts,
+    ::testing::Values(
+        TextCase{"any_order_with_comments",
+                  "# note\n\n  fullscreen=yes y=3 x=-4 height=600 width=800  \r\n", true},
+        TextCase{"empty", "", false}, TextCase{"only_a_comment", "# width=800\n", false},
+        TextCase{"field_missing", "width=800 height=600 x=0 y=0\n", false},
+        TextCase{"field_twice", "width=800 width=800 height=600 x=0 y=0 fullscreen=no\n", false},
+        TextCase{"unknown_field", "width=800 height=600 x=0 y=0 fullscreen=no z=1\n", false},
+        TextCase{"word_without_value", "width=800 height=600 x=0 y=0 fullscreen\n", false},
+        TextCase{"not_a_number", "width=8OO height=600 x=0 y=0 fullscreen=no\n", false},
+        TextCase{"number_with_tail", "width=800px height=600 x=0 y=0 fullscreen=no\n", false},
+        TextCase{"too_small", "width=639 height=600 x=0 y=0 fullscreen=no\n", false},
+        TextCase{"too_large", "width=800 height=99999 x=0 y=0 fullscreen=no\n", false},
+        TextCase{"overflowing", "width=800 height=600 x=99999999999 y=0 fullscreen=no\n", false},
+        TextCase{"fullscreen_neither", "width=800 height=600 x=0 y=0 fullscreen=1\n", false},
+        TextCase{"second_line", "width=800 height=600 x=0 y=0 fullscreen=no\nwidth=800\n", false},
+        TextCase{"binary", "\x01\x02\xff width=800", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SizeCase {
+  const char* name;
+  int usable_width, usable_height;
+  int width, height;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DefaultSizes : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(DefaultSizes, LargestFourThreeWithRoomForATitleBar) {
+  const SizeCase& c = GetParam();
+  const WindowSize size = default_window_size(c.usable_width, c.usable_height);
+  EXPECT_EQ(size.width, c.width);
+  EXPECT_EQ(size.height, c.height);
+  EXPECT_EQ(size.width * 3, size.height * 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowSize, DefaultSizes,
+    ::testing::Values(
+        // Whole multiples of 640 x 480 where they come close to the largest.
+        SizeCase{"full_hd", 1920, 1050, 1280, 960}, SizeCase{"uhd", 3840, 2100, 2560, 1920},
+        SizeCase{"sxga", 1280, 1024, 1280, 960},
+        // Else the largest 4:3 size: a whole multiple would waste much.
+        SizeCase{"netbook", 1024, 600, 756, 567}, SizeCase{"hd", 1280, 720, 916, 687},
+        SizeCase{"qhd", 2560, 1410, 1800, 1350},
+        // Never under 640 x 480, even where that does not fit.
+        SizeCase{"tiny", 800, 480, 640, 480}, SizeCase{"none", 0, 0, 640, 480}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The state folder and the hand-over variable of one test.
+class RememberedPlacement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.make("window_state"));
+    setenv("XDG_STATE_HOME", folder_.path().c_str(), 1);
+    unsetenv(kWindowPlacementVariable);
+  }
+  void TearDown() override {
+    unsetenv(kWindowPlacementVariable);
+    folder_.remove();
+  }
+  fs::path state_file() const { return folder_.path() / "keymarch" / "window"; }
+  void write_state(const std::string& text) {
+    fs::create_directories(state_file().parent_path());
+    std::ofstream(state_file()) << text;
+  }
+
+  testsupport::TempFolder folder_;
+};
+
+TEST_F(RememberedPlacement, StateFilePathFollowsXdgStateHomeElseHome) {
+  EXPECT_EQ(window_state_path(), state_file().string());
+  setenv("XDG_STATE_HOME", "relative/state", 1);  // to be ignored, as XDG says
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') {
+    EXPECT_EQ(window_state_path(), std::string(home) + "/.local/state/keymarch/window");
+  }
+}
+
+TEST_F(RememberedPlacement, SavedPlacementIsTakenAtTheNextStart) {
+  std::string error;
+  ASSERT_TRUE(save_window_placement({1024, 768, 33, 44, true}, &error)) << error;
+  const std::optional<WindowPlacement> read = take_remembered_placement();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->width, 1024);
+  EXPECT_EQ(read->y, 44);
+  EXPECT_TRUE(read->fullscreen);
+  // Nothing but the file is left in the folder.
+  EXPECT_EQ(testsupport::listing(state_file().parent_path()), std::vector<std::string>{"window"});
+}
+
+TEST_F(RememberedPlacement, HandOverVariableGoesBeforeTheFileAndOnlyToOneProgram) {
+  write_state("width=800 height=600 x=1 y=2 fullscreen=no\n");
+  setenv(kWindowPlacementVariable, "width=1000 height=750 x=5 y=6 fullscreen=no", 1);
+  std::optional<WindowPlacement> read = take_remembered_placement();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->width, 1000);
+  EXPECT_EQ(std::getenv(kWindowPlacementVariable), nullptr);
+  // A damaged variable falls back to the file.
+  setenv(kWindowPlacementVariable, "width=", 1);
+  read = take_remembered_placement();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->width, 800);
+}
+
+TEST_F(RememberedPlacement, MissingDamagedOrStrangeStateFilesAreIgnored) {
+  EXPECT_FALSE(take_remembered_placement());  // none
+  write_state("width=800 height=600 x=1 y=2\n");
+  EXPECT_FALSE(take_remembered_placement());  // a field missing
+  write_state(std::string(5000, '#'));
+  EXPECT_FALSE(take_remembered_placement());  // far too long
+  fs::remove(state_file());
+  fs::create_directory(state_file());
+  EXPECT_FALSE(take_remembered_placement());  // a folder
+  fs::remove(state_file());
+  ASSERT_EQ(mkfifo(state_file().c_str(), 0600), 0);
+  EXPECT_FALSE(take_remembered_placement());  // a pipe: not waited on
+}
+
+TEST_F(RememberedPlacement, FailedWriteLeavesTheOldFileAndSaysWhy) {
+  write_state("width=800 height=600 x=1 y=2 fullscreen=no\n");
+  std::string error;
+  // A file where the folder should be.
+  setenv("XDG_STATE_HOME", state_file().c_str(), 1);
+  EXPECT_FALSE(save_window_placement({1024, 768, 0, 0, false}, &error));
+  EXPECT_NE(error.find(state_file().string()), std::string::npos) << error;
+  setenv("XDG_STATE_HOME", folder_.path().c_str(), 1);
+  EXPECT_EQ(take_remembered_placement()->width, 800);
+
+  // A folder that takes no new file (root may write there all the same).
+  ASSERT_EQ(chmod(state_file().parent_path().c_str(), 0500), 0);
+  const bool saved = save_window_placement({1024, 768, 0, 0, false}, &error);
+  chmod(state_file().parent_path().c_str(), 0700);
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(take_remembered_placement()->width, 800);
+  EXPECT_EQ(testsupport::listing(state_file().parent_path()), std::vector<std::string>{"window"});
+}
+
+}  // namespace
