@@ -158,9 +158,11 @@ constexpr const char* kDesktopName = "Keymarch";
 // Largest whole-pixel enlargement; beyond it the smooth step does the rest.
 constexpr int kMaxPrescale = 8;
 
-// Rows of unchanged page between two changes that are still sent as one
-// band: a band costs a request of its own, a few rows cost little.
+// Unchanged rows, or columns, between two changes that are still sent as
+// one rectangle: a rectangle costs a request of its own, a few rows or
+// columns cost little.
 constexpr int kBandGapRows = 3;
+constexpr int kRunGapColumns = 8;
 
 // One axis of the enlargement: window pixel o shows page pixel from[o],
 // blended with page pixel to[o] by share[o] / 256.
@@ -299,7 +301,6 @@ class SdlDisplay : public Display {
       sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       tolerate_late_x11_wakeups();
     }
-    for (int i = 0; i < 16; ++i) palette_rgb_[i] = 0xFF000000u | kPaletteRgb[i];
     sdl.StartTextInput();
     return true;
   }
@@ -311,25 +312,48 @@ class SdlDisplay : public Display {
       draw_all();
       return;
     }
-    // Bands of changed rows, each with the columns that changed in it.
+    // Rectangles of change: each changed row's runs of changed columns
+    // join the rectangle above them that they overlap or come close to.
+    open_.clear();
     bands_.clear();
     for (int y = 0; y < kScreenHeight; ++y) {
       const uint8_t* now = pixels + y * kScreenWidth;
       uint8_t* was = page_ + y * kScreenWidth;
       if (std::memcmp(now, was, kScreenWidth) == 0) continue;
-      int left = 0, right = kScreenWidth - 1;
-      while (now[left] == was[left]) ++left;
-      while (now[right] == was[right]) --right;
-      std::memcpy(was, now, kScreenWidth);
-      if (!bands_.empty() && y - bands_.back().bottom <= kBandGapRows) {
-        Band& band = bands_.back();
-        band.bottom = y;
-        band.left = std::min(band.left, left);
-        band.right = std::max(band.right, right);
-      } else {
-        bands_.push_back(Band{left, y, right, y});
+      // Rectangles that ended some rows above are complete.
+      for (size_t i = 0; i < open_.size();) {
+        if (y - open_[i].bottom > kBandGapRows + 1) {
+          bands_.push_back(open_[i]);
+          open_[i] = open_.back();
+          open_.pop_back();
+        } else {
+          ++i;
+        }
       }
+      for (int x = 0; x < kScreenWidth;) {
+        if (same_block(now, was, x)) {
+          x += 8;
+          continue;
+        }
+        if (now[x] == was[x]) {
+          ++x;
+          continue;
+        }
+        int left = x, right = x, same = 0;
+        for (++x; x < kScreenWidth && same <= kRunGapColumns;) {
+          if (same_block(now, was, x)) {
+            same += 8, x += 8;
+          } else if (now[x] != was[x]) {
+            right = x++, same = 0;
+          } else {
+            ++same, ++x;
+          }
+        }
+        add_change(left, right, y);
+      }
+      std::memcpy(was, now, kScreenWidth);
     }
+    bands_.insert(bands_.end(), open_.begin(), open_.end());
     if (!bands_.empty()) draw_bands();
   }
 
@@ -367,6 +391,43 @@ class SdlDisplay : public Display {
   struct Band {
     int left, top, right, bottom;  // page pixels
   };
+
+  // Whether the 8 pixels from x (a multiple of 8) are as they were.
+  static bool same_block(const uint8_t* now, const uint8_t* was, int x) {
+    if (x % 8 != 0) return false;
+    uint64_t a, b;
+    std::memcpy(&a, now + x, 8);
+    std::memcpy(&b, was + x, 8);
+    return a == b;
+  }
+
+  // Adds columns [left, right] of row y to the rectangle above that they
+  // overlap or come near, merging rectangles they join, or starts one.
+  void add_change(int left, int right, int y) {
+    Band* joined = nullptr;
+    for (size_t i = 0; i < open_.size();) {
+      Band& band = open_[i];
+      if (left > band.right + kRunGapColumns || right < band.left - kRunGapColumns) {
+        ++i;
+        continue;
+      }
+      if (joined == nullptr) {
+        joined = &band;
+        band.left = std::min(band.left, left), band.right = std::max(band.right, right);
+        band.bottom = y;
+        ++i;
+        continue;
+      }
+      joined->left = std::min(joined->left, band.left);
+      joined->right = std::max(joined->right, band.right);
+      joined->top = std::min(joined->top, band.top);
+      const size_t at = static_cast<size_t>(joined - open_.data());
+      open_[i] = open_.back();
+      open_.pop_back();
+      joined = &open_[at];
+    }
+    if (joined == nullptr) open_.push_back(Band{left, y, right, y});
+  }
 
   static bool fail(std::string* error) {
     *error = sdl.GetError();
@@ -532,14 +593,22 @@ class SdlDisplay : public Display {
     place_ = place;
     if (direct) {
       if (canvas_ != nullptr) sdl.FreeSurface(canvas_), canvas_ = nullptr;
-      for (int i = 0; i < 16; ++i)
-        colours_[i] = sdl.MapRGB(surface->format, (kPaletteRgb[i] >> 16) & 0xFF,
-                                 (kPaletteRgb[i] >> 8) & 0xFF, kPaletteRgb[i] & 0xFF);
+      if (colours_for_ != surface->format) {
+        for (int i = 0; i < 256; ++i) {
+          const uint32_t rgb = kPaletteRgb[i & 0x0F];
+          colours_[i] =
+              sdl.MapRGB(surface->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        }
+        colours_for_ = surface->format;
+      }
       return true;
     }
     if (canvas_ == nullptr)
       canvas_ = sdl.CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    std::copy(std::begin(palette_rgb_), std::end(palette_rgb_), colours_);
+    if (colours_for_ != this) {
+      for (int i = 0; i < 256; ++i) colours_[i] = 0xFF000000u | kPaletteRgb[i & 0x0F];
+      colours_for_ = this;  // the canvas's ARGB8888
+    }
     return canvas_ != nullptr;
   }
 
@@ -560,25 +629,34 @@ class SdlDisplay : public Display {
     const int width = x1 - x0 + 1;
     const int first_row = down_.from[y0], last_row = down_.to[y1];
     expanded_.resize(static_cast<size_t>(last_row - first_row + 1) * width);
+    const int* from = across_.from.data();
+    const int* to = across_.to.data();
+    const int* shares = across_.share.data();
     for (int row = first_row; row <= last_row; ++row) {
       const uint8_t* in = page_ + row * kScreenWidth;
-      uint32_t* out = expanded_.data() + static_cast<size_t>(row - first_row) * width;
+      uint32_t* out = expanded_.data() + static_cast<size_t>(row - first_row) * width - x0;
       for (int x = x0; x <= x1; ++x) {
-        const uint32_t a = colours_[in[across_.from[x]] & 0x0F];
-        const uint32_t b = colours_[in[across_.to[x]] & 0x0F];
-        out[x - x0] = a == b ? a : mix(a, b, static_cast<uint32_t>(across_.share[x]));
+        const uint32_t a = colours_[in[from[x]]];
+        if (shares[x] == 0) {
+          out[x] = a;
+          continue;
+        }
+        const uint32_t b = colours_[in[to[x]]];
+        out[x] = a == b ? a : mix(a, b, static_cast<uint32_t>(shares[x]));
       }
     }
     for (int y = y0; y <= y1; ++y) {
-      auto* out = reinterpret_cast<uint32_t*>(target + y * pitch) + x0;
-      const uint32_t* upper = expanded_.data() + static_cast<size_t>(down_.from[y] - first_row) * width;
+      uint32_t* __restrict out = reinterpret_cast<uint32_t*>(target + y * pitch) + x0;
+      const uint32_t* __restrict upper =
+          expanded_.data() + static_cast<size_t>(down_.from[y] - first_row) * width;
       const uint32_t share = static_cast<uint32_t>(down_.share[y]);
       if (share == 0) {
         std::memcpy(out, upper, width * sizeof(uint32_t));
         continue;
       }
-      const uint32_t* lower = expanded_.data() + static_cast<size_t>(down_.to[y] - first_row) * width;
-      for (int x = 0; x < width; ++x) out[x] = upper[x] == lower[x] ? upper[x] : mix(upper[x], lower[x], share);
+      const uint32_t* __restrict lower =
+          expanded_.data() + static_cast<size_t>(down_.to[y] - first_row) * width;
+      for (int x = 0; x < width; ++x) out[x] = mix(upper[x], lower[x], share);
     }
   }
 
@@ -629,8 +707,8 @@ class SdlDisplay : public Display {
   SDL_Surface* canvas_ = nullptr;  // only for surfaces of other formats
   SDL_Rect place_{0, 0, 0, 0};     // where the picture goes in the window
   AxisScale across_, down_;
-  uint32_t palette_rgb_[16];
-  uint32_t colours_[16];  // in the format painted
+  uint32_t colours_[256];  // in the format painted, by page byte (low 4 bits count)
+  const void* colours_for_ = nullptr;  // the surface format they are in, or this for the canvas
   WindowPlacement windowed_;  // the last place and size out of fullscreen
   bool fullscreen_by_hand_ = false;  // no window manager: cover the display ourselves
   bool covering_ = false;            // fullscreen by hand now
@@ -638,7 +716,7 @@ class SdlDisplay : public Display {
   bool has_page_ = false;
   ConsoleKeyboard keys_;
   std::vector<PumpedPointer> pointers_;
-  std::vector<Band> bands_;
+  std::vector<Band> bands_, open_;
   std::vector<SDL_Rect> rects_;
   std::vector<uint32_t> expanded_;
   uint8_t page_[kScreenWidth * kScreenHeight];

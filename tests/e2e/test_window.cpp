@@ -237,10 +237,10 @@ class WindowEndToEnd : public ::testing::Test {
 
   // Xvfb picks a free display number itself and writes it to a pipe once
   // it accepts connections.
-  void start_xvfb() {
+  void start_xvfb(const std::string& screen = "1600x1200x24") {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24",
+    xvfb_ = start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                    "-nolisten", "tcp"},
                   environment_with({}, {}), root_, log_, -1, fds[1]);
     close(fds[1]);
@@ -322,18 +322,66 @@ class WindowEndToEnd : public ::testing::Test {
   // A virtual display, a folder as the tutor has it, and the Settings Menu
   // (adjust.exe in run mode S) started there in a window; the window once the
   // program has drawn it, or 0 (with a failure).
-  Window settings_menu_in_window(fs::path* folder) {
-    start_xvfb();
+  Window settings_menu_in_window(fs::path* folder, const std::string& screen = "1600x1200x24") {
+    start_xvfb(screen);
     if (HasFatalFailure()) return 0;
     *folder = make_folder("window");
-    program_ = start(
-        {"./adjust.exe", "S", "tester", "01", "02", "03", "04"},
-        environment_with({{"DISPLAY", display_name_},
-                          {"SDL_VIDEODRIVER", "x11"},
-                          {"LSAN_OPTIONS", "suppressions=" KEYMARCH_E2E_LSAN}},
-                         {"KEYMARCH_VIDEO", "KEYMARCH_KEYS", "KEYMARCH_KEYS_POS", "WAYLAND_DISPLAY"}),
-        *folder, log_);
+    program_ = start({"./adjust.exe", "S", "tester", "01", "02", "03", "04"}, window_environment(),
+                     *folder, log_);
     return drawn_window("Settings Menu");
+  }
+
+  // The programs' environment for a window on the virtual display; the
+  // window's state is kept in the test's own folder.
+  std::vector<std::string> window_environment() {
+    return environment_with({{"DISPLAY", display_name_},
+                             {"SDL_VIDEODRIVER", "x11"},
+                             {"XDG_STATE_HOME", (root_ / "state").string()},
+                             {"LSAN_OPTIONS", "suppressions=" KEYMARCH_E2E_LSAN}},
+                            {"KEYMARCH_VIDEO", "KEYMARCH_KEYS", "KEYMARCH_KEYS_POS",
+                             "KEYMARCH_WINDOW", "WAYLAND_DISPLAY"});
+  }
+
+  struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+
+  // The window's place on the screen and its size.
+  Geometry window_geometry(Window window) {
+    XWindowAttributes attributes;
+    Geometry g;
+    if (!XGetWindowAttributes(display_, window, &attributes)) return g;
+    Window child;
+    XTranslateCoordinates(display_, window, attributes.root, 0, 0, &g.x, &g.y, &child);
+    g.width = attributes.width;
+    g.height = attributes.height;
+    return g;
+  }
+
+  // Waits until the window's Geometry satisfies `wanted`; the last seen.
+  template <typename Wanted>
+  Geometry wait_for_geometry(Window window, Wanted wanted) {
+    auto deadline = ClockType::now() + kPatience;
+    Geometry g = window_geometry(window);
+    while (!wanted(g) && ClockType::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      g = window_geometry(window);
+    }
+    return g;
+  }
+
+  // Clicks page pixel (x, y) in the window with a mouse button, where the
+  // picture stands in it (the largest 4:3 rectangle, centred).
+  void click_page(Window window, int x, int y, int button = 1) {
+    const Geometry g = window_geometry(window);
+    int width = g.width, height = g.width * 3 / 4;
+    if (height > g.height) height = g.height, width = g.height * 4 / 3;
+    const int left = (g.width - width) / 2, top = (g.height - height) / 2;
+    const std::string id = std::to_string(window);
+    xdotool({"mousemove", "--window", id, std::to_string(left + (2 * x + 1) * width / 1280),
+             std::to_string(top + (2 * y + 1) * height / 700)});
+    xdotool({"click", std::to_string(button)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
   }
 
   // The window whose title holds title once the program has drawn its screen
@@ -348,11 +396,16 @@ class WindowEndToEnd : public ::testing::Test {
     return window;
   }
 
-  // Focuses the window and types the keys there as real key events.
-  void type_into(Window window, const Strings& keys) {
+  // Puts the pointer into the window and gives it the focus.
+  void focus(Window window) {
     std::string id = std::to_string(window);
     xdotool({"mousemove", "--window", id, "20", "20"});
     xdotool({"windowfocus", id});
+  }
+
+  // Focuses the window and types the keys there as real key events.
+  void type_into(Window window, const Strings& keys) {
+    focus(window);
     Strings args = {"key", "--delay", "150"};
     args.insert(args.end(), keys.begin(), keys.end());
     int status = 0;
@@ -441,7 +494,7 @@ TEST_F(WindowEndToEnd, KeysTypedIntoTheWindowsSaveTheFileAndShowTheHeadlessPictu
   pid_t headless_run = start(
       {"./adjust.exe", "S", "tester", "01", "02", "03", "04"},
       environment_with({{"KEYMARCH_VIDEO", "headless"}, {"KEYMARCH_KEYS", (root_ / "keys.txt")}},
-                       {"KEYMARCH_KEYS_POS"}),
+                       {"KEYMARCH_KEYS_POS", "KEYMARCH_WINDOW"}),
       headless, log_);
   int status = 0;
   ASSERT_TRUE(wait_for(headless_run, &status)) << "the headless run did not end";
@@ -522,6 +575,144 @@ TEST_F(WindowEndToEnd, ModifiedAndKeypadKeysGiveTheConsolesCodes) {
   Bytes expected = after_settings();
   expected[14 + 2 * 2] = 5;
   ASSERT_TRUE(wait_for_file(folder / "adjust.par", expected))
+      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+}
+
+// On a 1024 x 600 screen the window opens 4:3, at least 640 x 480, with
+// room for a title bar; it calls itself Keymarch and has an icon. F11 fills
+// the screen with the picture between black bars, Alt+Enter brings the
+// window back; neither reaches the program (F11 would be a key it ignores,
+// but the file shows no key went through as another).
+TEST_F(WindowEndToEnd, WindowFitsASmallScreenAndF11FillsIt) {
+  fs::path folder;
+  Window settings = settings_menu_in_window(&folder, "1024x600x24");
+  ASSERT_NE(settings, 0u);
+  const Geometry opened = window_geometry(settings);
+  EXPECT_GE(opened.width, 640);
+  EXPECT_GE(opened.height, 480);
+  EXPECT_EQ(opened.width * 3, opened.height * 4) << opened.width << " x " << opened.height;
+  EXPECT_LE(opened.height, 600 - 32);
+  EXPECT_GE(opened.x, 0);
+  EXPECT_LE(opened.x + opened.width, 1024);
+
+  XClassHint hint{};
+  ASSERT_TRUE(XGetClassHint(display_, settings, &hint));
+  EXPECT_STREQ(hint.res_class, "Keymarch");
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  Atom type;
+  int format;
+  unsigned long count = 0, after;
+  unsigned char* icon = nullptr;
+  XGetWindowProperty(display_, settings, XInternAtom(display_, "_NET_WM_ICON", False), 0, 2,
+                     False, AnyPropertyType, &type, &format, &count, &after, &icon);
+  ASSERT_EQ(count, 2u) << "no icon";
+  EXPECT_EQ(reinterpret_cast<unsigned long*>(icon)[0], 64u);
+  XFree(icon);
+
+  type_into(settings, {"F11"});
+  const Geometry full = wait_for_geometry(settings, [](const Geometry& g) {
+    return g.x == 0 && g.y == 0 && g.width == 1024 && g.height == 600;
+  });
+  EXPECT_EQ(full.width, 1024);
+  EXPECT_EQ(full.height, 600);
+  // An 800 x 600 picture in the middle: cyan at its edges, black beside it.
+  std::string seen = "no picture of the window";
+  auto deadline = ClockType::now() + kPatience;
+  while (!seen.empty() && ClockType::now() < deadline) {
+    Picture shown;
+    if (grab(settings, &shown) && shown.width == 1024)
+      seen = shown.at(50, 300) == 0 && shown.at(973, 300) == 0 && shown.at(116, 20) == 0x00AAAA &&
+                     shown.at(907, 20) == 0x00AAAA
+                 ? ""
+                 : "bars and picture not where expected";
+    if (!seen.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(seen, "");
+
+  type_into(settings, {"alt+Return"});
+  const Geometry back = wait_for_geometry(settings, [&](const Geometry& g) {
+    return g.width == opened.width && g.height == opened.height;
+  });
+  EXPECT_EQ(back.width, opened.width);
+  EXPECT_EQ(back.x, opened.x);
+  type_into(settings, {"Down", "y", "F2"});
+  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
+      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+}
+
+// A size the user gave the window passes to the next program across the
+// hand-over, and is written to the state file for the next start.
+TEST_F(WindowEndToEnd, SizeSetWithTheWindowManagersToolSurvivesAHandOver) {
+  fs::path folder;
+  Window settings = settings_menu_in_window(&folder);
+  ASSERT_NE(settings, 0u);
+  xdotool({"windowsize", std::to_string(settings), "800", "700"});
+  const Geometry resized = wait_for_geometry(
+      settings, [](const Geometry& g) { return g.width == 800 && g.height == 700; });
+  ASSERT_EQ(resized.width, 800);
+  type_into(settings, {"F4"});
+  Window paintbrush = drawn_window("Paintbrush Menu");
+  ASSERT_NE(paintbrush, 0u);
+  const Geometry next = window_geometry(paintbrush);
+  EXPECT_EQ(next.width, 800);
+  EXPECT_EQ(next.height, 700);
+  EXPECT_EQ(next.x, resized.x);
+  EXPECT_EQ(next.y, resized.y);
+  const std::string state = testsupport::read_text(root_ / "state" / "keymarch" / "window");
+  EXPECT_NE(state.find("width=800 height=700"), std::string::npos) << state;
+}
+
+// Clicks save what the keys would save: in the Settings Menu a click on a
+// row and on another row's "Your choice" value, F2 and F4 by their cells;
+// in the Paintbrush Menu a row, a palette colour and F2's cell.
+TEST_F(WindowEndToEnd, ClicksSaveWhatTheKeysWouldSave) {
+  fs::path folder;
+  Window settings = settings_menu_in_window(&folder);
+  ASSERT_NE(settings, 0u);
+  focus(settings);
+  click_page(settings, 200, 135);  // "Display character"
+  click_page(settings, 370, 105);  // "Blinking for keys": No becomes Yes
+  click_page(settings, 150, 340);  // F2
+  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
+      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+  click_page(settings, 380, 340);  // F4
+  Window paintbrush = drawn_window("Paintbrush Menu");
+  ASSERT_NE(paintbrush, 0u);
+  click_page(paintbrush, 300, 75);         // "Left hand/Ring finger"
+  click_page(paintbrush, 156 + 2 * 44 + 11, 305 + 5);  // code A, magenta
+  click_page(paintbrush, 200, 340);        // F2
+  Bytes expected = after_settings();
+  expected[14 + 2 * 2] = 5;
+  ASSERT_TRUE(wait_for_file(folder / "adjust.par", expected))
+      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+}
+
+// F5 with no menu.exe in the folder: the program stays in its window with
+// the notice and says why in its log.
+TEST_F(WindowEndToEnd, MissingMainMenuLeavesTheProgramRunningWithTheNotice) {
+  fs::path folder;
+  Window settings = settings_menu_in_window(&folder);
+  ASSERT_NE(settings, 0u);
+  type_into(settings, {"F5"});
+  // The notice: light red behind black text, centred above the bar.
+  std::string seen = "no picture of the window";
+  auto deadline = ClockType::now() + kPatience;
+  while (!seen.empty() && ClockType::now() < deadline) {
+    Picture shown;
+    if (grab(settings, &shown)) {
+      const int y = (2 * 325 + 1) * shown.height / 700;
+      seen = shown.at(232 * shown.width / 640 - 2, y) == 0xFF5555 ? "" : "no notice";
+    }
+    if (!seen.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(seen, "");
+  int status = 0;
+  EXPECT_EQ(waitpid(program_, &status, WNOHANG), 0) << "the program ended";
+  EXPECT_NE(testsupport::read_text(log_).find("adjust: can't start 'menu.exe': No such file"),
+            std::string::npos);
+  type_into(settings, {"Down", "y", "F2"});
+  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
       << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
 }
 
