@@ -123,7 +123,11 @@ bool check_handover(const char* prefix, const Handover& handover) {
 
 int start_handover(const char* prefix, const Handover& handover) {
   assert(handover.program != nullptr && !handover.argv.empty());
-  const int error = replace_process(handover.program, handover.argv);
+  // The two programs take the window a hand-over leaves them away once
+  // their own is shown; any other program would leave it standing.
+  const bool ours = std::strcmp(handover.program, "adjust.exe") == 0 ||
+                    std::strcmp(handover.program, "huepad.exe") == 0;
+  const int error = replace_process(handover.program, handover.argv, ours);
   if (error != 0)
     std::fprintf(stderr, "%s: can't start %s: %s\n", prefix, quoted(handover.program).c_str(),
                  std::strerror(error));

@@ -45,6 +45,12 @@ class Display {
   virtual std::vector<PumpedPointer> take_pointer_events() { return {}; }
   // Where the window is and how large, to remember; nullopt without one.
   virtual std::optional<WindowPlacement> placement() { return std::nullopt; }
+  // Leaves the window to the program a hand-over starts, which takes it
+  // away once its own is shown (window_state.h); false when this display
+  // cannot, and must be closed before the start.
+  virtual bool hand_on_window() { return false; }
+  // Takes the window back after a start that failed.
+  virtual void keep_window() {}
 };
 
 // The backends: display_sdl.h (a window) and display_headless.h (none).

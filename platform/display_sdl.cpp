@@ -30,6 +30,8 @@
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -37,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -262,6 +265,7 @@ std::optional<SDL_Rect> usable_area_at(int x, int y) {
 class SdlDisplay : public Display {
  public:
   ~SdlDisplay() override {
+    release_previous_window();
     if (canvas_ != nullptr) sdl.FreeSurface(canvas_);
     if (window_ != nullptr) sdl.DestroyWindow(window_);
     sdl.Quit();
@@ -271,6 +275,7 @@ class SdlDisplay : public Display {
   // cleans up what was made.
   bool open(const char* title, const char* drivers, const WindowIcon& icon,
             const std::optional<WindowPlacement>& remembered, std::string* error) {
+    previous_window_ = take_previous_window();
     if (drivers != nullptr) sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers);
     sdl.SetHint(SDL_HINT_APP_NAME, kDesktopName);
     EnvironmentDefault x11_class("SDL_VIDEO_X11_WMCLASS", kDesktopName);
@@ -310,6 +315,8 @@ class SdlDisplay : public Display {
       std::memcpy(page_, pixels, sizeof page_);
       has_page_ = true;
       draw_all();
+      // Shown: the previous program's window, left by a hand-over, can go.
+      release_previous_window();
       return;
     }
     // Rectangles of change: each changed row's runs of changed columns
@@ -377,6 +384,23 @@ class SdlDisplay : public Display {
 
   std::vector<PumpedPointer> take_pointer_events() override { return std::move(pointers_); }
 
+  bool hand_on_window() override {
+    const int fd = x11_connection_fd(window_, sdl.GetWindowWMInfo);
+    if (fd < 0) return false;
+    const int flags = fcntl(fd, F_GETFD);
+    if (flags < 0 || fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC) != 0) return false;
+    setenv(kPreviousWindowVariable, std::to_string(fd).c_str(), 1);
+    handed_on_ = fd;
+    return true;
+  }
+
+  void keep_window() override {
+    if (handed_on_ < 0) return;
+    fcntl(handed_on_, F_SETFD, FD_CLOEXEC);
+    unsetenv(kPreviousWindowVariable);
+    handed_on_ = -1;
+  }
+
   std::optional<WindowPlacement> placement() override {
     WindowPlacement now = windowed_;
     now.fullscreen = fullscreen();
@@ -432,6 +456,11 @@ class SdlDisplay : public Display {
   static bool fail(std::string* error) {
     *error = sdl.GetError();
     return false;
+  }
+
+  void release_previous_window() {
+    if (previous_window_ >= 0) close(previous_window_);
+    previous_window_ = -1;
   }
 
   bool fullscreen() const {
@@ -714,6 +743,8 @@ class SdlDisplay : public Display {
   bool covering_ = false;            // fullscreen by hand now
   bool closed_ = false;
   bool has_page_ = false;
+  int previous_window_ = -1;  // the connection keeping the last program's window
+  int handed_on_ = -1;        // this window's connection, left open for the next program
   ConsoleKeyboard keys_;
   std::vector<PumpedPointer> pointers_;
   std::vector<Band> bands_, open_;

@@ -54,3 +54,13 @@ bool x11_window_manager_running(SDL_Window* window,
   if (data != nullptr) release(data);
   return running;
 }
+
+int x11_connection_fd(SDL_Window* window, SDL_bool (*get_info)(SDL_Window*, SDL_SysWMinfo*)) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (get_info(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return -1;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (x11 == nullptr) return -1;
+  auto number = reinterpret_cast<decltype(&XConnectionNumber)>(dlsym(x11, "XConnectionNumber"));
+  return number != nullptr ? number(info.info.x11.display) : -1;
+}

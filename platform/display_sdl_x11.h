@@ -21,3 +21,7 @@ struct SDL_SysWMinfo;
 // window's request for fullscreen. get_info is SDL_GetWindowWMInfo. False
 // when the window is not on X11 or libX11 is not loaded.
 bool x11_window_manager_running(SDL_Window* window, SDL_bool (*get_info)(SDL_Window*, SDL_SysWMinfo*));
+
+// The descriptor of the X connection an SDL window lives on, or -1 when it
+// is not on X11.
+int x11_connection_fd(SDL_Window* window, SDL_bool (*get_info)(SDL_Window*, SDL_SysWMinfo*));

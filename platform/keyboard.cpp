@@ -99,12 +99,8 @@ void attach_display(std::unique_ptr<Display> display, KeyFeed feed) {
 void detach_display() {
   Input& in = input();
   set_visual_page_hook(nullptr);
-  // The window's last place is remembered for the next start; a failure
-  // to write it changes nothing here.
-  if (std::optional<WindowPlacement> placement = window_placement()) {
-    std::string error;
-    save_window_placement(*placement, &error);
-  }
+  // The window's last place is remembered for the next start.
+  remember_window_placement();
   in.display.reset();
   in.quit = true;
 }
@@ -113,6 +109,23 @@ std::optional<WindowPlacement> window_placement() {
   Input& in = input();
   if (!in.display) return std::nullopt;
   return in.display->placement();
+}
+
+void remember_window_placement() {
+  if (std::optional<WindowPlacement> placement = window_placement()) {
+    std::string error;
+    save_window_placement(*placement, &error);
+  }
+}
+
+bool hand_on_window() {
+  Input& in = input();
+  return in.display && in.display->hand_on_window();
+}
+
+void keep_window() {
+  Input& in = input();
+  if (in.display) in.display->keep_window();
 }
 
 PointerKeys set_pointer_keys(PointerKeys keys) {

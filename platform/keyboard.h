@@ -53,6 +53,12 @@ long long platform_now_ms();
 void set_pause_observer(std::function<void(unsigned milliseconds)> observer);
 // The window's placement now, or nullopt without a window.
 std::optional<WindowPlacement> window_placement();
+// Writes the window's placement to the state file; a failure changes
+// nothing else.
+void remember_window_placement();
+// The display's hand_on_window and keep_window; false without a display.
+bool hand_on_window();
+void keep_window();
 
 // How the window's mouse actions become keys from now on (none: they are
 // dropped); returns the way before, for a part that holds the screen for a

@@ -85,7 +85,7 @@ int check_startable(const char* file) {
   return 0;
 }
 
-int replace_process(const char* file, const std::vector<std::string>& argv) {
+int replace_process(const char* file, const std::vector<std::string>& argv, bool hand_on) {
   assert(file != nullptr && *file != '\0');
   VariableForNext position("KEYMARCH_KEYS_POS", script_position_for_next());
   VariableForNext placement(kWindowPlacementVariable, placement_for_next());
@@ -99,7 +99,15 @@ int replace_process(const char* file, const std::vector<std::string>& argv) {
 
   std::fflush(stdout);
   std::fflush(stderr);
-  platform_close();
+  // The window stays until the next program shows its own, where it can;
+  // else it closes now.
+  const bool handed_on = hand_on && hand_on_window();
+  if (handed_on)
+    remember_window_placement();
+  else
+    platform_close();
   execv(path.c_str(), arguments.data());
-  return errno;
+  const int failure = errno;
+  if (handed_on) keep_window();
+  return failure;
 }

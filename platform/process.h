@@ -8,9 +8,11 @@
 
 // Starts ./file (a bare file name, looked up in the current directory) in
 // place of the running process with argv as its argument list (argv[0]
-// included). The rest of a key script is handed on. Returns only on
-// failure, with the errno value.
-int replace_process(const char* file, const std::vector<std::string>& argv);
+// included). The rest of a key script and the window's placement are
+// handed on; with hand_on (for a program that knows to take it away) so is
+// the window itself, which then stays until the next one is shown. Returns
+// only on failure, with the errno value.
+int replace_process(const char* file, const std::vector<std::string>& argv, bool hand_on = false);
 
 // Whether ./file could be started now: 0 when it is a regular file this
 // process may execute, else the errno value execv would most likely give

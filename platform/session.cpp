@@ -129,6 +129,8 @@ int platform_open(const char* window_title, const WindowIcon& icon) {
 
   std::unique_ptr<Display> display;
   if (headless) {
+    // No window of this program's will replace one a hand-over left.
+    if (const int previous = take_previous_window(); previous >= 0) close(previous);
     display = open_headless_display(false);
   } else {
     std::string error;

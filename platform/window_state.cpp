@@ -169,3 +169,16 @@ bool save_window_placement(const WindowPlacement& placement, std::string* error)
   }
   return written;
 }
+
+int take_previous_window() {
+  const char* passed = std::getenv(kPreviousWindowVariable);
+  if (passed == nullptr) return -1;
+  int fd = -1;
+  const bool number = read_int(passed, 3, 65535, &fd);
+  unsetenv(kPreviousWindowVariable);
+  struct stat status;
+  if (!number || fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode)) return -1;
+  // Not for a further program this one may start.
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  return fd;
+}

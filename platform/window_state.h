@@ -63,3 +63,13 @@ bool save_window_placement(const WindowPlacement& placement, std::string* error)
 
 // The environment variable a hand-over sets.
 constexpr const char* kWindowPlacementVariable = "KEYMARCH_WINDOW";
+
+// A hand-over between the two programs leaves the old window on the screen
+// until the new one shows its first picture: the old program's connection
+// to the display stays open across the start (its descriptor number in
+// KEYMARCH_PREVIOUS_WINDOW), and the new program closes it then, which
+// takes the old window away. Returns that descriptor, or -1 when none was
+// handed on (or it is no socket); takes the variable out of the
+// environment.
+int take_previous_window();
+constexpr const char* kPreviousWindowVariable = "KEYMARCH_PREVIOUS_WINDOW";

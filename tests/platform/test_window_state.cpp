@@ -1,6 +1,7 @@
 // The window's remembered placement: the one-line form, the size a window
 // opens at, and the state file and hand-over variable it is taken from.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +190,31 @@ TEST_F(RememberedPlacement, FailedWriteLeavesTheOldFileAndSaysWhy) {
   EXPECT_FALSE(saved);
   EXPECT_EQ(take_remembered_placement()->width, 800);
   EXPECT_EQ(testsupport::listing(state_file().parent_path()), std::vector<std::string>{"window"});
+}
+
+// The connection a hand-over leaves open is taken only when it is one: a
+// socket by a number in the variable. The variable goes either way.
+TEST(PreviousWindow, OnlyASocketPassedByNumberIsTaken) {
+  int sockets[2], pipe_ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const struct {
+    std::string value;
+    int expected;
+  } cases[] = {{std::to_string(sockets[0]), sockets[0]},
+               {std::to_string(pipe_ends[0]), -1},
+               {"0", -1},
+               {"9999", -1},
+               {std::to_string(sockets[1]) + "x", -1},
+               {"", -1}};
+  for (const auto& c : cases) {
+    setenv(kPreviousWindowVariable, c.value.c_str(), 1);
+    EXPECT_EQ(take_previous_window(), c.expected) << "'" << c.value << "'";
+    EXPECT_EQ(std::getenv(kPreviousWindowVariable), nullptr);
+  }
+  unsetenv(kPreviousWindowVariable);
+  EXPECT_EQ(take_previous_window(), -1);
+  for (int fd : {sockets[0], sockets[1], pipe_ends[0], pipe_ends[1]}) close(fd);
 }
 
 }  // namespace
