@@ -165,12 +165,18 @@ constexpr int kMaxPrescale = 8;
 // one rectangle: a rectangle costs a request of its own, a few rows or
 // columns cost little.
 constexpr int kBandGapRows = 3;
-constexpr int kRunGapColumns = 8;
+constexpr int kRunGapColumns = 4;
 
 // One axis of the enlargement: window pixel o shows page pixel from[o],
 // blended with page pixel to[o] by share[o] / 256.
 struct AxisScale {
   std::vector<int> from, to, share;
+  // The same, side by side, for the loop across a row.
+  struct Tap {
+    int from, to;
+    uint32_t share;
+  };
+  std::vector<Tap> taps;
   // Per page pixel: the window pixels that read it.
   std::vector<int> first_out, last_out;
 
@@ -200,6 +206,9 @@ struct AxisScale {
         last_out[p] = std::max(last_out[p], o);
       }
     }
+    taps.resize(out_size);
+    for (int o = 0; o < out_size; ++o)
+      taps[o] = Tap{from[o], to[o], static_cast<uint32_t>(share[o])};
   }
 
   // The window pixels that page pixels [first, last] reach; empty (first
@@ -220,6 +229,17 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t share) {
   uint32_t red_blue = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * share) >> 8;
   uint32_t green = ((a & 0x00FF00u) * keep + (b & 0x00FF00u) * share) >> 8;
   return 0xFF000000u | (red_blue & 0xFF00FFu) | (green & 0x00FF00u);
+}
+
+// out = upper and lower mixed with share / 256 of lower, `width` pixels;
+// GCC builds it for AVX2 as well, taken where the processor has it.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void mix_rows(
+    uint32_t* __restrict out, const uint32_t* __restrict upper, const uint32_t* __restrict lower,
+    int width, uint32_t share) {
+  for (int x = 0; x < width; ++x) out[x] = mix(upper[x], lower[x], share);
 }
 
 // Whether pixels of this format can be written and mixed directly: 32 bits
@@ -337,25 +357,18 @@ class SdlDisplay : public Display {
           ++i;
         }
       }
-      for (int x = 0; x < kScreenWidth;) {
-        if (same_block(now, was, x)) {
-          x += 8;
+      // Runs of changed 4-pixel blocks, cut to their first and last
+      // changed pixel.
+      for (int block = 0; block < kBlocks;) {
+        if (same_block(now, was, block)) {
+          ++block;
           continue;
         }
-        if (now[x] == was[x]) {
-          ++x;
-          continue;
-        }
-        int left = x, right = x, same = 0;
-        for (++x; x < kScreenWidth && same <= kRunGapColumns;) {
-          if (same_block(now, was, x)) {
-            same += 8, x += 8;
-          } else if (now[x] != was[x]) {
-            right = x++, same = 0;
-          } else {
-            ++same, ++x;
-          }
-        }
+        const int first = block;
+        while (block < kBlocks && !same_block(now, was, block)) ++block;
+        int left = first * kBlockPixels, right = block * kBlockPixels - 1;
+        while (now[left] == was[left]) ++left;
+        while (now[right] == was[right]) --right;
         add_change(left, right, y);
       }
       std::memcpy(was, now, kScreenWidth);
@@ -416,12 +429,14 @@ class SdlDisplay : public Display {
     int left, top, right, bottom;  // page pixels
   };
 
-  // Whether the 8 pixels from x (a multiple of 8) are as they were.
-  static bool same_block(const uint8_t* now, const uint8_t* was, int x) {
-    if (x % 8 != 0) return false;
-    uint64_t a, b;
-    std::memcpy(&a, now + x, 8);
-    std::memcpy(&b, was + x, 8);
+  // Whether the pixels of block b (from x = kBlockPixels b) are as they
+  // were.
+  static constexpr int kBlockPixels = 4;
+  static constexpr int kBlocks = kScreenWidth / kBlockPixels;
+  static bool same_block(const uint8_t* now, const uint8_t* was, int block) {
+    uint32_t a, b;
+    std::memcpy(&a, now + block * kBlockPixels, kBlockPixels);
+    std::memcpy(&b, was + block * kBlockPixels, kBlockPixels);
     return a == b;
   }
 
@@ -657,35 +672,43 @@ class SdlDisplay : public Display {
     }
     const int width = x1 - x0 + 1;
     const int first_row = down_.from[y0], last_row = down_.to[y1];
+    const AxisScale::Tap* taps = across_.taps.data();
+    const int first_column = taps[x0].from, last_column = taps[x1].to;
+    const size_t columns = static_cast<size_t>(last_column - first_column + 1);
+    // Each page row expanded across once; a row equal to the one above (in
+    // the columns used) shares its expansion.
     expanded_.resize(static_cast<size_t>(last_row - first_row + 1) * width);
-    const int* from = across_.from.data();
-    const int* to = across_.to.data();
-    const int* shares = across_.share.data();
+    expansion_of_.resize(static_cast<size_t>(last_row - first_row + 1));
+    uint32_t colour_row[kScreenWidth];
     for (int row = first_row; row <= last_row; ++row) {
       const uint8_t* in = page_ + row * kScreenWidth;
-      uint32_t* out = expanded_.data() + static_cast<size_t>(row - first_row) * width - x0;
+      const size_t index = static_cast<size_t>(row - first_row);
+      if (row > first_row &&
+          std::memcmp(in + first_column, in - kScreenWidth + first_column, columns) == 0) {
+        expansion_of_[index] = expansion_of_[index - 1];
+        continue;
+      }
+      expansion_of_[index] = index;
+      for (int column = first_column; column <= last_column; ++column)
+        colour_row[column] = colours_[in[column]];
+      uint32_t* out = expanded_.data() + index * width - x0;
       for (int x = x0; x <= x1; ++x) {
-        const uint32_t a = colours_[in[from[x]]];
-        if (shares[x] == 0) {
-          out[x] = a;
-          continue;
-        }
-        const uint32_t b = colours_[in[to[x]]];
-        out[x] = a == b ? a : mix(a, b, static_cast<uint32_t>(shares[x]));
+        const AxisScale::Tap tap = taps[x];
+        const uint32_t a = colour_row[tap.from], b = colour_row[tap.to];
+        out[x] = a == b ? a : mix(a, b, tap.share);
       }
     }
     for (int y = y0; y <= y1; ++y) {
       uint32_t* __restrict out = reinterpret_cast<uint32_t*>(target + y * pitch) + x0;
-      const uint32_t* __restrict upper =
-          expanded_.data() + static_cast<size_t>(down_.from[y] - first_row) * width;
+      const size_t upper_row = expansion_of_[static_cast<size_t>(down_.from[y] - first_row)];
+      const size_t lower_row = expansion_of_[static_cast<size_t>(down_.to[y] - first_row)];
+      const uint32_t* __restrict upper = expanded_.data() + upper_row * width;
       const uint32_t share = static_cast<uint32_t>(down_.share[y]);
-      if (share == 0) {
+      if (share == 0 || upper_row == lower_row) {
         std::memcpy(out, upper, width * sizeof(uint32_t));
         continue;
       }
-      const uint32_t* __restrict lower =
-          expanded_.data() + static_cast<size_t>(down_.to[y] - first_row) * width;
-      for (int x = 0; x < width; ++x) out[x] = mix(upper[x], lower[x], share);
+      mix_rows(out, upper, expanded_.data() + lower_row * width, width, share);
     }
   }
 
@@ -749,7 +772,8 @@ class SdlDisplay : public Display {
   std::vector<PumpedPointer> pointers_;
   std::vector<Band> bands_, open_;
   std::vector<SDL_Rect> rects_;
-  std::vector<uint32_t> expanded_;
+  std::vector<uint32_t> expanded_;  // page rows expanded across, for paint
+  std::vector<size_t> expansion_of_;  // per page row: the expanded row it uses
   uint8_t page_[kScreenWidth * kScreenHeight];
 };
 
