@@ -10,7 +10,8 @@ JOBS       ?= $(shell nproc)
 RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev liblcms2-dev \
                 console-setup-linux console-data hershey-fonts-data
 PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
-            xvfb xdotool x11-apps libx11-dev clang libclang-rt-14-dev clang-format valgrind \
+            xvfb xdotool x11-apps libx11-dev libxdamage-dev libxtst-dev clang libclang-rt-14-dev \
+            clang-format valgrind \
             desktop-file-utils man-db dpkg-dev
 
 # The programs a user runs; `make run` builds only these.
@@ -68,6 +69,10 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKEYMARCH_BENCH=ON -DKEYMARCH_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target keymarch_bench adjust huepad
 	$(CXX) -std=c++20 -O2 -Wall -Wextra -o $(BENCH_BUILD)/bin/keymarch_measure tools/measure/measure.cpp
+	$(CXX) -std=c++20 -O2 -Wall -Wextra -o $(BENCH_BUILD)/bin/keymarch_window_probe \
+	  tools/measure/window_probe.cpp -lX11 -lXdamage -lXtst
+	$(CXX) -std=c++20 -O2 -Wall -Wextra -o $(BENCH_BUILD)/bin/keymarch_sdl_reference \
+	  tools/measure/sdl_reference.cpp $$(pkg-config --cflags --libs sdl2)
 	tools/measure/run_bench.sh $(BENCH_BUILD)
 
 # Fuzzers: clang with libFuzzer, AddressSanitizer and UBSan over the whole

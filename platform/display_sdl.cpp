@@ -88,7 +88,6 @@ namespace {
   X(StartTextInput)               \
   X(UpdateWindowSurfaceRects)     \
   X(UpperBlit)                    \
-  X(WaitEvent)                    \
   X(WaitEventTimeout)
 
 // The SDL functions by name without the SDL_ prefix: sdl.CreateWindow(...).
@@ -157,6 +156,9 @@ bool choose_video_drivers(const char** drivers, std::string* error) {
 // The name the desktop knows the window by: its WM_CLASS on X11 and its
 // app id on Wayland, which desktop entries and task bars match.
 constexpr const char* kDesktopName = "Keymarch";
+
+// The longest a wait for window events sleeps before it looks again.
+constexpr long long kLongestWaitMs = 1000;
 
 // Largest whole-pixel enlargement; beyond it the smooth step does the rest.
 constexpr int kMaxPrescale = 8;
@@ -379,12 +381,12 @@ class SdlDisplay : public Display {
 
   bool pump(long long timeout_ms, std::string* typed) override {
     SDL_Event event;
-    int got;
-    if (timeout_ms < 0)
-      got = sdl.WaitEvent(&event);
-    else
-      got =
-          sdl.WaitEventTimeout(&event, static_cast<int>(std::min<long long>(timeout_ms, INT_MAX)));
+    // SDL turns SIGTERM and SIGINT into a quit event, but one that comes
+    // just before it starts to wait would be seen only with the next window
+    // event; a wait of at most a second lets the program end at once all
+    // the same. The keyboard's callers wait again when nothing came.
+    if (timeout_ms < 0 || timeout_ms > kLongestWaitMs) timeout_ms = kLongestWaitMs;
+    int got = sdl.WaitEventTimeout(&event, static_cast<int>(timeout_ms));
     while (got) {
       handle(event, typed);
       got = sdl.PollEvent(&event);

@@ -26,6 +26,10 @@ cat <<EOF
      both animate); wall time from the key to the first shown page with the bar moved
      and the new preview drawn (target < 5 ms); median_ms, p95_ms and max_ms over 40 keys;
      cpu_max_ms is the most CPU the program's thread spent on one answer.
+   BM_WindowFullUpdateAgainstCopy/N: a whole new page to a 960 x 720 SDL window on Xvfb,
+     against copying 960 x 720 x 4 bytes in the same iteration; update_ms and copy_ms are
+     CPU times of the thread, ratio the one over the other (goal 3x). N=0: pages in bands
+     of 14 like rows, as the screens have; N=1: no two rows alike, the most work.
    Each figure: mean, median and spread of 5 repetitions (the "Time" column is the
    measured time; "CPU" there is the benchmark loop's own, setup included).
    The other benchmarks in the same table (drawing primitives, window present) are
@@ -34,3 +38,6 @@ EOF
 "$build/bin/keymarch_bench"
 echo
 "$here/process_figures.sh" "$build/bin" "$build/bin/keymarch_measure"
+echo
+"$here/window_figures.sh" "$build/bin" "$build/bin/keymarch_window_probe" \
+  "$build/bin/keymarch_sdl_reference"

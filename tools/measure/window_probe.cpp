@@ -87,7 +87,17 @@ class Probe {
 
   void stop(pid_t pid) {
     kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    // A program that does not end within two seconds is ended.
+    int status;
+    const double deadline = now_ms() + 2000;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (now_ms() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      usleep(5000);
+    }
     // The window's destruction, so the next run starts clean.
     XSync(display_, False);
     drain();
