@@ -268,8 +268,7 @@ int adjust_main(int argc, char** argv) {
       if (key == SCAN_F2) {
         if (save_or_notify("adjust", &param, screen.rec, kFlagFields))
           screen.keys.notice_shown = true;
-      } else if (const Handover next = adjust_handover(cmd, key);
-                 !check_handover("adjust", next)) {
+      } else if (const Handover next = adjust_handover(cmd, key); !check_handover("adjust", next)) {
         // The next program is missing: the notice says so and the user
         // can still save.
         screen.keys.notice_shown = true;

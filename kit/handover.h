@@ -10,8 +10,8 @@
 #include <vector>
 
 struct CommandLine {
-  char prog_id = 0;          // run mode: 'M', 'S' or anything else
-  char user_name[15] = {};   // at most 14 characters
+  char prog_id = 0;         // run mode: 'M', 'S' or anything else
+  char user_name[15] = {};  // at most 14 characters
   char menu1[3] = {}, menu2[3] = {}, menu3[3] = {}, menu4[3] = {};
 };
 

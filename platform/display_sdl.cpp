@@ -56,38 +56,38 @@ namespace {
 
 // Every SDL function this backend calls. SDL_BlitSurface is a macro for
 // SDL_UpperBlit.
-#define KEYMARCH_SDL_FUNCTIONS(X) \
-  X(CreateRGBSurfaceWithFormat)   \
+#define KEYMARCH_SDL_FUNCTIONS(X)   \
+  X(CreateRGBSurfaceWithFormat)     \
   X(CreateRGBSurfaceWithFormatFrom) \
-  X(CreateWindow)                 \
-  X(DestroyWindow)                \
-  X(FillRect)                     \
-  X(FreeSurface)                  \
-  X(GetCurrentVideoDriver)        \
-  X(GetDisplayBounds)             \
-  X(GetDisplayUsableBounds)       \
-  X(GetError)                     \
-  X(GetNumVideoDisplays)          \
-  X(GetTicks64)                   \
-  X(GetWindowDisplayIndex)        \
-  X(GetWindowFlags)               \
-  X(GetWindowPosition)            \
-  X(GetWindowSize)                \
-  X(GetWindowSurface)             \
-  X(GetWindowWMInfo)              \
-  X(InitSubSystem)                \
-  X(MapRGB)                       \
-  X(PollEvent)                    \
-  X(Quit)                         \
-  X(SetHint)                      \
-  X(SetWindowFullscreen)          \
-  X(SetWindowIcon)                \
-  X(SetWindowMinimumSize)         \
-  X(SetWindowPosition)            \
-  X(SetWindowSize)                \
-  X(StartTextInput)               \
-  X(UpdateWindowSurfaceRects)     \
-  X(UpperBlit)                    \
+  X(CreateWindow)                   \
+  X(DestroyWindow)                  \
+  X(FillRect)                       \
+  X(FreeSurface)                    \
+  X(GetCurrentVideoDriver)          \
+  X(GetDisplayBounds)               \
+  X(GetDisplayUsableBounds)         \
+  X(GetError)                       \
+  X(GetNumVideoDisplays)            \
+  X(GetTicks64)                     \
+  X(GetWindowDisplayIndex)          \
+  X(GetWindowFlags)                 \
+  X(GetWindowPosition)              \
+  X(GetWindowSize)                  \
+  X(GetWindowSurface)               \
+  X(GetWindowWMInfo)                \
+  X(InitSubSystem)                  \
+  X(MapRGB)                         \
+  X(PollEvent)                      \
+  X(Quit)                           \
+  X(SetHint)                        \
+  X(SetWindowFullscreen)            \
+  X(SetWindowIcon)                  \
+  X(SetWindowMinimumSize)           \
+  X(SetWindowPosition)              \
+  X(SetWindowSize)                  \
+  X(StartTextInput)                 \
+  X(UpdateWindowSurfaceRects)       \
+  X(UpperBlit)                      \
   X(WaitEventTimeout)
 
 // The SDL functions by name without the SDL_ prefix: sdl.CreateWindow(...).
@@ -531,9 +531,9 @@ class SdlDisplay : public Display {
   }
 
   void set_icon(const WindowIcon& icon) {
-    SDL_Surface* surface = sdl.CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(icon.argb), icon.size, icon.size, 32, icon.size * 4,
-        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        sdl.CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.argb), icon.size, icon.size,
+                                           32, icon.size * 4, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return;  // a window without an icon still works
     sdl.SetWindowIcon(window_, surface);
     sdl.FreeSurface(surface);
@@ -585,7 +585,8 @@ class SdlDisplay : public Display {
       case SDL_MOUSEWHEEL: {
         PointerEvent pointer;
         pointer.kind = PointerEvent::Kind::kWheel;
-        pointer.wheel = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        pointer.wheel =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
         if (pointer.wheel != 0 && page_point(event.wheel.mouseX, event.wheel.mouseY, &pointer))
           pointers_.push_back({typed->size(), pointer});
         break;
@@ -761,11 +762,11 @@ class SdlDisplay : public Display {
   SDL_Surface* canvas_ = nullptr;  // only for surfaces of other formats
   SDL_Rect place_{0, 0, 0, 0};     // where the picture goes in the window
   AxisScale across_, down_;
-  uint32_t colours_[256];  // in the format painted, by page byte (low 4 bits count)
+  uint32_t colours_[256];              // in the format painted, by page byte (low 4 bits count)
   const void* colours_for_ = nullptr;  // the surface format they are in, or this for the canvas
-  WindowPlacement windowed_;  // the last place and size out of fullscreen
-  bool fullscreen_by_hand_ = false;  // no window manager: cover the display ourselves
-  bool covering_ = false;            // fullscreen by hand now
+  WindowPlacement windowed_;           // the last place and size out of fullscreen
+  bool fullscreen_by_hand_ = false;    // no window manager: cover the display ourselves
+  bool covering_ = false;              // fullscreen by hand now
   bool closed_ = false;
   bool has_page_ = false;
   int previous_window_ = -1;  // the connection keeping the last program's window
@@ -774,7 +775,7 @@ class SdlDisplay : public Display {
   std::vector<PumpedPointer> pointers_;
   std::vector<Band> bands_, open_;
   std::vector<SDL_Rect> rects_;
-  std::vector<uint32_t> expanded_;  // page rows expanded across, for paint
+  std::vector<uint32_t> expanded_;    // page rows expanded across, for paint
   std::vector<size_t> expansion_of_;  // per page row: the expanded row it uses
   uint8_t page_[kScreenWidth * kScreenHeight];
 };

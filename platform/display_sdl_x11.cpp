@@ -1,9 +1,9 @@
 #include "platform/display_sdl_x11.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xproto.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <dlfcn.h>
 
 namespace {

@@ -20,7 +20,8 @@ struct SDL_SysWMinfo;
 // runs on the X display of an SDL window; without one nobody acts on a
 // window's request for fullscreen. get_info is SDL_GetWindowWMInfo. False
 // when the window is not on X11 or libX11 is not loaded.
-bool x11_window_manager_running(SDL_Window* window, SDL_bool (*get_info)(SDL_Window*, SDL_SysWMinfo*));
+bool x11_window_manager_running(SDL_Window* window,
+                                SDL_bool (*get_info)(SDL_Window*, SDL_SysWMinfo*));
 
 // The descriptor of the X connection an SDL window lives on, or -1 when it
 // is not on X11.

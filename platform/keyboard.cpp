@@ -49,7 +49,8 @@ void pump(long long timeout_ms) {
   size_t queued = 0;
   for (const PumpedPointer& pointer : in.display->take_pointer_events()) {
     const size_t before = std::min(pointer.after_bytes, typed.size());
-    if (before > queued) in.feed.type_window_keys(std::string_view(typed).substr(queued, before - queued));
+    if (before > queued)
+      in.feed.type_window_keys(std::string_view(typed).substr(queued, before - queued));
     queued = std::max(queued, before);
     in.feed.point(pointer.event);
   }

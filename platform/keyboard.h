@@ -79,11 +79,26 @@ class PointerKeysScope {
 
 // PC scan codes of the extended keys the programs and scripts use.
 enum : int {
-  SCAN_F1 = 59, SCAN_F2 = 60, SCAN_F3 = 61, SCAN_F4 = 62, SCAN_F5 = 63,
-  SCAN_F6 = 64, SCAN_F7 = 65, SCAN_F8 = 66, SCAN_F9 = 67, SCAN_F10 = 68,
-  SCAN_HOME = 71, SCAN_UP = 72, SCAN_PGUP = 73, SCAN_LEFT = 75,
-  SCAN_RIGHT = 77, SCAN_END = 79, SCAN_DOWN = 80, SCAN_PGDN = 81,
-  SCAN_INS = 82, SCAN_DEL = 83,
+  SCAN_F1 = 59,
+  SCAN_F2 = 60,
+  SCAN_F3 = 61,
+  SCAN_F4 = 62,
+  SCAN_F5 = 63,
+  SCAN_F6 = 64,
+  SCAN_F7 = 65,
+  SCAN_F8 = 66,
+  SCAN_F9 = 67,
+  SCAN_F10 = 68,
+  SCAN_HOME = 71,
+  SCAN_UP = 72,
+  SCAN_PGUP = 73,
+  SCAN_LEFT = 75,
+  SCAN_RIGHT = 77,
+  SCAN_END = 79,
+  SCAN_DOWN = 80,
+  SCAN_PGDN = 81,
+  SCAN_INS = 82,
+  SCAN_DEL = 83,
   SCAN_TAB = 15,  // typed as byte 9; only Shift+Tab is extended
 };
 
@@ -105,13 +120,20 @@ constexpr int modified_scan_code(int scan, KeyModifier modifier) {
   if (modifier == KeyModifier::kShift) return scan == SCAN_TAB ? SCAN_TAB : 0;
   if (modifier != KeyModifier::kCtrl) return 0;
   switch (scan) {
-    case SCAN_LEFT: return 115;
-    case SCAN_RIGHT: return 116;
-    case SCAN_END: return 117;
-    case SCAN_PGDN: return 118;
-    case SCAN_HOME: return 119;
-    case SCAN_PGUP: return 132;
-    default: return 0;
+    case SCAN_LEFT:
+      return 115;
+    case SCAN_RIGHT:
+      return 116;
+    case SCAN_END:
+      return 117;
+    case SCAN_PGDN:
+      return 118;
+    case SCAN_HOME:
+      return 119;
+    case SCAN_PGUP:
+      return 132;
+    default:
+      return 0;
   }
 }
 

@@ -129,9 +129,9 @@ class KeyFeed {
   // typed ahead, or keys typed in the window.
   struct Pending {
     bool window = false;
-    size_t first = 0, last = 0;  // script: tokens [first, last)
-    size_t offset = 0;           // bytes of token `first` (or of `typed`) already read
-    std::string typed;           // window keys
+    size_t first = 0, last = 0;           // script: tokens [first, last)
+    size_t offset = 0;                    // bytes of token `first` (or of `typed`) already read
+    std::string typed;                    // window keys
     std::optional<PointerEvent> pointer;  // window: a mouse action still to be read as keys
   };
   KeyScript script_;

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+
+#include "files/write.h"
 
 namespace {
 
@@ -151,23 +154,11 @@ bool save_window_placement(const WindowPlacement& placement, std::string* error)
     return false;
   }
   if (!make_parent_folders(path, error)) return false;
-  const std::string text = "# The Keymarch window when it was last closed\n" +
-                           format_window_placement(placement);
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    *error = "can't write '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  int failure = errno;
-  if (close(fd) != 0 && written) written = false, failure = errno;
-  if (written && rename(temporary.c_str(), path.c_str()) != 0) written = false, failure = errno;
-  if (!written) {
-    unlink(temporary.c_str());
-    *error = "can't write '" + path + "': " + std::strerror(failure);
-  }
-  return written;
+  const std::string text =
+      "# The Keymarch window when it was last closed\n" + format_window_placement(placement);
+  return write_file(path.c_str(),
+                    std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                    WriteOptions{}, error);
 }
 
 int take_previous_window() {

@@ -56,9 +56,9 @@ std::string window_state_path();
 // so that it reaches only the program a hand-over starts.
 std::optional<WindowPlacement> take_remembered_placement();
 
-// Writes the state file (its folder made as needed) through a temporary
-// file renamed over the old one; false with the reason when that fails,
-// leaving any old file whole.
+// Writes the state file (its folder made as needed) as every file of the
+// programs is written (files/write.h): replaced in one step, never half;
+// false with the reason when that fails, leaving any old file whole.
 bool save_window_placement(const WindowPlacement& placement, std::string* error);
 
 // The environment variable a hand-over sets.

@@ -559,11 +559,13 @@ TEST_P(MissingNext, ProgramStaysWithTheNoticeAndCanStillSave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Adjust, MissingNext,
-    ::testing::Values(
-        MissingNextCase{"none", [] {}, "No such file or directory"},
-        MissingNextCase{"not_executable",
-                     [] { testsupport::write_file("menu.exe", {'#', '!'}); },
-                     "Permission denied"},
-        MissingNextCase{"a_folder", [] { std::filesystem::create_directory("menu.exe"); },
-                     "Permission denied"}),
+    ::testing::Values(MissingNextCase{"none", [] {}, "No such file or directory"},
+                      MissingNextCase{"not_executable",
+                                      [] {
+                                        testsupport::write_file("menu.exe", {'#', '!'});
+                                      },
+                                      "Permission denied"},
+                      MissingNextCase{"a_folder",
+                                      [] { std::filesystem::create_directory("menu.exe"); },
+                                      "Permission denied"}),
     [](const auto& info) { return std::string(info.param.name); });

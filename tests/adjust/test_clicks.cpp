@@ -66,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"row_bottom_edge", 1, press(200, 113), kDown},
         ClickCase{"default_column", 1, press(470, 105), kDown},
         ClickCase{"selected_row", 5, press(130, 135), ""},
-        ClickCase{"header", 1, press(200, 125), ""},
-        ClickCase{"box_edge", 1, press(120, 105), ""},
+        ClickCase{"header", 1, press(200, 125), ""}, ClickCase{"box_edge", 1, press(120, 105), ""},
         ClickCase{"heading_strip", 1, press(200, 75), ""},
         // The "Your choice" value turns to the other one.
         ClickCase{"choice_no_to_yes", 1, press(370, 105), kDown + "Y"},

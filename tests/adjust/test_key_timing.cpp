@@ -1,8 +1,8 @@
 // When keys typed in the window are answered: a function key's press effect
 // holds the program for its whole 350 ms, keys typed meanwhile waiting their
 // turn, while a key typed during the key preview's animation is answered at
-// once, and so is a click that stands for keys. Keys arrive at chosen moments of the virtual clock; each presented
-// page tells where the selector bar and the F2 cell stood at that moment.
+// once, and so is a click that stands for keys. Keys arrive at chosen moments of the virtual clock;
+// each presented page tells where the selector bar and the F2 cell stood at that moment.
 #include <string>
 #include <vector>
 
@@ -31,11 +31,11 @@ class KeyTiming : public AdjustRun {
   std::vector<Moment> run_with(std::vector<TimedKey> keys) {
     write_record(default_record());
     std::vector<Moment> shown;
-    testsupport::attach_timed_keys(std::move(keys), [&shown](long long now_ms,
-                                                             const uint8_t* pixels) {
-      auto pixel = [pixels](int x, int y) { return pixels[y * kScreenWidth + x]; };
-      shown.push_back({now_ms, pixel(500, 104) == 15, pixel(150, 331) == 8});
-    });
+    testsupport::attach_timed_keys(
+        std::move(keys), [&shown](long long now_ms, const uint8_t* pixels) {
+          auto pixel = [pixels](int x, int y) { return pixels[y * kScreenWidth + x]; };
+          shown.push_back({now_ms, pixel(500, 104) == 15, pixel(150, 331) == 8});
+        });
     EXPECT_EQ(testsupport::call_with_args(adjust_main, {"adjust", "M", "anna"}), 0);
     return shown;
   }

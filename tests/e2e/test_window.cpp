@@ -240,9 +240,9 @@ class WindowEndToEnd : public ::testing::Test {
   void start_xvfb(const std::string& screen = "1600x1200x24") {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                   "-nolisten", "tcp"},
-                  environment_with({}, {}), root_, log_, -1, fds[1]);
+    xvfb_ = start(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
+        environment_with({}, {}), root_, log_, -1, fds[1]);
     close(fds[1]);
     std::string number;
     auto deadline = ClockType::now() + kPatience;
@@ -604,8 +604,8 @@ TEST_F(WindowEndToEnd, WindowFitsASmallScreenAndF11FillsIt) {
   int format;
   unsigned long count = 0, after;
   unsigned char* icon = nullptr;
-  XGetWindowProperty(display_, settings, XInternAtom(display_, "_NET_WM_ICON", False), 0, 2,
-                     False, AnyPropertyType, &type, &format, &count, &after, &icon);
+  XGetWindowProperty(display_, settings, XInternAtom(display_, "_NET_WM_ICON", False), 0, 2, False,
+                     AnyPropertyType, &type, &format, &count, &after, &icon);
   ASSERT_EQ(count, 2u) << "no icon";
   EXPECT_EQ(reinterpret_cast<unsigned long*>(icon)[0], 64u);
   XFree(icon);
@@ -679,9 +679,9 @@ TEST_F(WindowEndToEnd, ClicksSaveWhatTheKeysWouldSave) {
   click_page(settings, 380, 340);  // F4
   Window paintbrush = drawn_window("Paintbrush Menu");
   ASSERT_NE(paintbrush, 0u);
-  click_page(paintbrush, 300, 75);         // "Left hand/Ring finger"
+  click_page(paintbrush, 300, 75);                     // "Left hand/Ring finger"
   click_page(paintbrush, 156 + 2 * 44 + 11, 305 + 5);  // code A, magenta
-  click_page(paintbrush, 200, 340);        // F2
+  click_page(paintbrush, 200, 340);                    // F2
   Bytes expected = after_settings();
   expected[14 + 2 * 2] = 5;
   ASSERT_TRUE(wait_for_file(folder / "adjust.par", expected))

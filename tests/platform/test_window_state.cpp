@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     WindowPlacementText, PlacementTexts,
     ::testing::Values(
         TextCase{"any_order_with_comments",
-                  "# note\n\n  fullscreen=yes y=3 x=-4 height=600 width=800  \r\n", true},
+                 "# note\n\n  fullscreen=yes y=3 x=-4 height=600 width=800  \r\n", true},
         TextCase{"empty", "", false}, TextCase{"only_a_comment", "# width=800\n", false},
         TextCase{"field_missing", "width=800 height=600 x=0 y=0\n", false},
         TextCase{"field_twice", "width=800 width=800 height=600 x=0 y=0 fullscreen=no\n", false},

@@ -133,7 +133,8 @@ bool write_window_icon(const std::string& path, const std::vector<uint32_t>& ico
                kWindowIconSize, kWindowIconSize);
   for (size_t i = 0; i < icon.size(); ++i)
     std::fprintf(file, "0x%08X,%s", icon[i], i % 8 == 7 ? "\n" : " ");
-  std::fprintf(file, "};\n\n}  // namespace\n\nconst WindowIcon kKeymarchWindowIcon = {%d, kPixels};\n",
+  std::fprintf(file,
+               "};\n\n}  // namespace\n\nconst WindowIcon kKeymarchWindowIcon = {%d, kPixels};\n",
                kWindowIconSize);
   return std::fclose(file) == 0;
 }
@@ -147,8 +148,8 @@ int main(int argc, char** argv) {
   }
   draw_icon_key();
   for (int size : kIconSizes) {
-    const std::string folder =
-        std::string(argv[1]) + "/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+    const std::string folder = std::string(argv[1]) + "/hicolor/" + std::to_string(size) + "x" +
+                               std::to_string(size) + "/apps";
     if (!make_folders(folder) || !write_png(folder + "/keymarch.png", scale_icon(size), size)) {
       std::fprintf(stderr, "icongen: can't write %s/keymarch.png: %s\n", folder.c_str(),
                    std::strerror(errno));

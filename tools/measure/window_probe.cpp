@@ -171,8 +171,8 @@ class Probe {
       if ((event.type == UnmapNotify && event.xunmap.window == old) ||
           (event.type == DestroyNotify && event.xdestroywindow.window == old)) {
         if (*gone_at < 0) *gone_at = at;
-      } else if (event.type == MapNotify && event.xmap.event == root_ &&
-                 event.xmap.window != old && window_ == 0) {
+      } else if (event.type == MapNotify && event.xmap.event == root_ && event.xmap.window != old &&
+                 window_ == 0) {
         window_ = event.xmap.window;
         damage_ = XDamageCreate(display_, window_, XDamageReportNonEmpty);
         XSync(display_, False);
@@ -190,7 +190,8 @@ class Probe {
     const double until = now_ms() + ms;
     XEvent event;
     while (next_event(&event, until)) {
-      if (event.type == damage_event_ + XDamageNotify) XDamageSubtract(display_, damage_, None, None);
+      if (event.type == damage_event_ + XDamageNotify)
+        XDamageSubtract(display_, damage_, None, None);
     }
   }
 
@@ -220,8 +221,11 @@ class Probe {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display_, window_, &attributes)) return false;
     const int w = attributes.width, h = attributes.height;
-    const int points[5][2] = {{w / 2, h / 2}, {w / 4, h / 4}, {3 * w / 4, h / 4},
-                              {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}};
+    const int points[5][2] = {{w / 2, h / 2},
+                              {w / 4, h / 4},
+                              {3 * w / 4, h / 4},
+                              {w / 4, 3 * h / 4},
+                              {3 * w / 4, 3 * h / 4}};
     for (const auto& point : points) {
       XImage* image = XGetImage(display_, window_, point[0], point[1], 1, 1, AllPlanes, ZPixmap);
       if (image == nullptr) return false;
@@ -239,8 +243,9 @@ class Probe {
 };
 
 [[noreturn]] void usage() {
-  std::fprintf(stderr,
-               "usage: keymarch_window_probe first-frame|key-answer|handover COUNT -- CMD ARGS...\n");
+  std::fprintf(
+      stderr,
+      "usage: keymarch_window_probe first-frame|key-answer|handover COUNT -- CMD ARGS...\n");
   std::exit(2);
 }
 
@@ -265,11 +270,14 @@ int main(int argc, char** argv) {
       const pid_t pid = probe.start(command);
       const double at = probe.first_picture();
       probe.stop(pid);
-      if (at < 0) ++failures;
-      else frames.push_back(at - start);
+      if (at < 0)
+        ++failures;
+      else
+        frames.push_back(at - start);
       std::printf("run=%d first_frame_ms=%.3f\n", run, at < 0 ? -1 : at - start);
     }
-    std::printf("median runs=%d first_frame_ms=%.3f failures=%d\n", count, median(frames), failures);
+    std::printf("median runs=%d first_frame_ms=%.3f failures=%d\n", count, median(frames),
+                failures);
   } else if (mode == "key-answer") {
     const pid_t pid = probe.start(command);
     if (probe.first_picture() < 0) {
@@ -281,8 +289,10 @@ int main(int argc, char** argv) {
     std::vector<double> answers;
     for (int key = 1; key <= count; ++key) {
       const double answer = probe.answer_to(key % 2 ? XK_Down : XK_Up);
-      if (answer < 0) ++failures;
-      else answers.push_back(answer);
+      if (answer < 0)
+        ++failures;
+      else
+        answers.push_back(answer);
       std::printf("key=%d answer_ms=%.3f\n", key, answer);
       probe.pause_ms(60);
     }
@@ -306,8 +316,8 @@ int main(int argc, char** argv) {
       totals.push_back(next_at - key_at);
       std::printf("run=%d gap_ms=%.3f key_to_next_ms=%.3f\n", run, gap, next_at - key_at);
     }
-    std::printf("median runs=%d gap_ms=%.3f key_to_next_ms=%.3f failures=%d\n", count,
-                median(gaps), median(totals), failures);
+    std::printf("median runs=%d gap_ms=%.3f key_to_next_ms=%.3f failures=%d\n", count, median(gaps),
+                median(totals), failures);
   } else {
     usage();
   }
