@@ -34,6 +34,7 @@ std::string keys_to_row(const MenuRow* rows, int row_count, int from, int to) {
 }
 
 std::string function_key(int index) {
+  if (index < 0) return {};
   return std::string{'\0', static_cast<char>(SCAN_F1 + index)};
 }
 

@@ -45,7 +45,8 @@ int menu_row_at(const MenuLayout& layout, int row_count, int y);
 // Empty when `to` is a header or `from` itself.
 std::string keys_to_row(const MenuRow* rows, int row_count, int from, int to);
 
-// The two bytes of function key index (0 for F1).
+// The two bytes of function key index (0 for F1); none for -1, a place
+// that is no key's cell.
 std::string function_key(int index);
 
 // Up presses for a wheel turned away from the user, Down presses toward;

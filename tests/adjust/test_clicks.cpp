@@ -6,45 +6,18 @@
 
 #include "adjust/adjust.h"
 #include "record/record.h"
+#include "tests/support/clicks.h"
 
 namespace {
 
 using namespace std::string_literals;
+using testsupport::ClickCase;
+using testsupport::press;
+using testsupport::times;
+using testsupport::wheel;
 
-const std::string kDown = "\0P"s, kUp = "\0H"s;
-
-std::string times(int n, const std::string& keys) {
-  std::string all;
-  for (int i = 0; i < n; ++i) all += keys;
-  return all;
-}
-
-PointerEvent press(int x, int y, int button = PointerEvent::kLeft) {
-  PointerEvent event;
-  event.kind = PointerEvent::Kind::kPress;
-  event.button = button;
-  event.x = x, event.y = y;
-  return event;
-}
-
-PointerEvent wheel(int notches) {
-  PointerEvent event;
-  event.kind = PointerEvent::Kind::kWheel;
-  event.wheel = notches;
-  event.x = 320, event.y = 175;
-  return event;
-}
-
-struct ClickCase {
-  const char* name;
-  int selected_row;
-  PointerEvent event;
-  std::string keys;
-};
-
-void PrintTo(const ClickCase& c, std::ostream* out) {
-  *out << c.name;
-}
+const std::string& kDown = testsupport::kDownKey;
+const std::string& kUp = testsupport::kUpKey;
 
 class SettingsClicks : public ::testing::TestWithParam<ClickCase> {};
 

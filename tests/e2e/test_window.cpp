@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -450,6 +451,21 @@ class WindowEndToEnd : public ::testing::Test {
     return true;
   }
 
+  // Waits until `check` finds nothing wrong with the window's picture (it
+  // answers "" then, else what is wrong); the last answer, the window may
+  // still be catching up with the keys meanwhile.
+  std::string wait_for_picture(Window window,
+                               const std::function<std::string(const Picture&)>& check) {
+    std::string wrong = "no picture of the window";
+    auto deadline = ClockType::now() + kPatience;
+    while (!wrong.empty() && ClockType::now() < deadline) {
+      Picture shown;
+      if (grab(window, &shown)) wrong = check(shown);
+      if (!wrong.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return wrong;
+  }
+
   // The first sample whose colour the window does not show, mapping the
   // 640 x 350 page onto the whole window; empty when all match.
   static std::string first_mismatch(const std::vector<Sample>& samples, const Picture& window,
@@ -529,13 +545,9 @@ TEST_F(WindowEndToEnd, KeysTypedIntoTheWindowsSaveTheFileAndShowTheHeadlessPictu
       << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
 
   // The window may still show the pressed F2 key for a moment.
-  std::string mismatch = "no picture of the window";
-  auto deadline = ClockType::now() + kPatience;
-  while (!mismatch.empty() && ClockType::now() < deadline) {
-    Picture shown;
-    if (grab(paintbrush, &shown)) mismatch = first_mismatch(samples, shown, ref.width, ref.height);
-    if (!mismatch.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  const std::string mismatch = wait_for_picture(paintbrush, [&](const Picture& shown) {
+    return first_mismatch(samples, shown, ref.width, ref.height);
+  });
   EXPECT_EQ(mismatch, "") << "the window differs from the headless snapshot (" << samples.size()
                           << " sample points)";
 
@@ -617,18 +629,16 @@ TEST_F(WindowEndToEnd, WindowFitsASmallScreenAndF11FillsIt) {
   EXPECT_EQ(full.width, 1024);
   EXPECT_EQ(full.height, 600);
   // An 800 x 600 picture in the middle: cyan at its edges, black beside it.
-  std::string seen = "no picture of the window";
-  auto deadline = ClockType::now() + kPatience;
-  while (!seen.empty() && ClockType::now() < deadline) {
-    Picture shown;
-    if (grab(settings, &shown) && shown.width == 1024)
-      seen = shown.at(50, 300) == 0 && shown.at(973, 300) == 0 && shown.at(116, 20) == 0x00AAAA &&
-                     shown.at(907, 20) == 0x00AAAA
-                 ? ""
-                 : "bars and picture not where expected";
-    if (!seen.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_EQ(seen, "");
+  EXPECT_EQ(wait_for_picture(settings,
+                             [](const Picture& shown) {
+                               return shown.width == 1024 && shown.at(50, 300) == 0 &&
+                                              shown.at(973, 300) == 0 &&
+                                              shown.at(116, 20) == 0x00AAAA &&
+                                              shown.at(907, 20) == 0x00AAAA
+                                          ? ""
+                                          : "bars and picture not where expected";
+                             }),
+            "");
 
   type_into(settings, {"alt+Return"});
   const Geometry back = wait_for_geometry(settings, [&](const Geometry& g) {
@@ -696,17 +706,14 @@ TEST_F(WindowEndToEnd, MissingMainMenuLeavesTheProgramRunningWithTheNotice) {
   ASSERT_NE(settings, 0u);
   type_into(settings, {"F5"});
   // The notice: light red behind black text, centred above the bar.
-  std::string seen = "no picture of the window";
-  auto deadline = ClockType::now() + kPatience;
-  while (!seen.empty() && ClockType::now() < deadline) {
-    Picture shown;
-    if (grab(settings, &shown)) {
-      const int y = (2 * 325 + 1) * shown.height / 700;
-      seen = shown.at(232 * shown.width / 640 - 2, y) == 0xFF5555 ? "" : "no notice";
-    }
-    if (!seen.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_EQ(seen, "");
+  EXPECT_EQ(wait_for_picture(settings,
+                             [](const Picture& shown) {
+                               const int y = (2 * 325 + 1) * shown.height / 700;
+                               return shown.at(232 * shown.width / 640 - 2, y) == 0xFF5555
+                                          ? ""
+                                          : "no notice";
+                             }),
+            "");
   int status = 0;
   EXPECT_EQ(waitpid(program_, &status, WNOHANG), 0) << "the program ended";
   EXPECT_NE(testsupport::read_text(log_).find("adjust: can't start 'menu.exe': No such file"),

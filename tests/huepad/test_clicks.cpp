@@ -5,37 +5,17 @@
 #include <string>
 
 #include "huepad/huepad.h"
+#include "tests/support/clicks.h"
 
 namespace {
 
 using namespace std::string_literals;
+using testsupport::ClickCase;
+using testsupport::press;
+using testsupport::times;
 
-const std::string kDown = "\0P"s, kUp = "\0H"s;
-
-std::string times(int n, const std::string& keys) {
-  std::string all;
-  for (int i = 0; i < n; ++i) all += keys;
-  return all;
-}
-
-PointerEvent press(int x, int y, int button = PointerEvent::kLeft) {
-  PointerEvent event;
-  event.kind = PointerEvent::Kind::kPress;
-  event.button = button;
-  event.x = x, event.y = y;
-  return event;
-}
-
-struct ClickCase {
-  const char* name;
-  int selected_row;
-  PointerEvent event;
-  std::string keys;
-};
-
-void PrintTo(const ClickCase& c, std::ostream* out) {
-  *out << c.name;
-}
+const std::string& kDown = testsupport::kDownKey;
+const std::string& kUp = testsupport::kUpKey;
 
 class PaintbrushClicks : public ::testing::TestWithParam<ClickCase> {};
 

@@ -19,14 +19,8 @@ measure=$(cd "$(dirname "${2:?missing MEASURE_TOOL}")" && pwd)/$(basename "$2")
 runs=${3:-21}
 idle_runs=3
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
+source "$(dirname "$0")/work_folder.sh"
+work_folder
 
 # The settings file of the default values ("Display keystroke" = Y).
 printf '\0YNY\0YYY\0YYY\0\0''\0\0\5\0\2\0\11\0\14\0\13\0\11\0\2\0\5\0\7\0\7\0\16\0\0\0''\0\0\16\0\14\0\6\0\6\0\3\0\0\0' > adjust.par
@@ -96,15 +90,8 @@ echo "   'wait:5000' (least CPU time of the runs, median wall time); CPU time (u
 echo "   wait4) over wall time."
 KEYMARCH_VIDEO=headless idle_figure "headless"
 
-if command -v Xvfb > /dev/null; then
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2> /dev/null & echo "pid $!")
-  read -r _ xvfb_pid <&3
-  read -r display <&3 || display=
-  if [ -n "$display" ]; then
-    DISPLAY=":$display" idle_figure "SDL window on Xvfb" --also-pid "$xvfb_pid"
-  else
-    echo "   SDL window: Xvfb did not start; no figure"
-  fi
+if start_xvfb; then
+  DISPLAY="$xvfb_display" idle_figure "SDL window on Xvfb" --also-pid "$xvfb_pid"
 else
-  echo "   SDL window: Xvfb is not installed; no figure"
+  echo "   SDL window: Xvfb is not installed or did not start; no figure"
 fi

@@ -19,28 +19,13 @@ probe=$(cd "$(dirname "${2:?missing PROBE}")" && pwd)/$(basename "$2")
 reference=$(cd "$(dirname "${3:?missing REFERENCE}")" && pwd)/$(basename "$3")
 rounds=${4:-3}
 
-if ! command -v Xvfb > /dev/null; then
-  echo "== Window figures: Xvfb is not installed; no figures"
+source "$(dirname "$0")/work_folder.sh"
+work_folder
+if ! start_xvfb; then
+  echo "== Window figures: Xvfb is not installed or did not start; no figures"
   exit 0
 fi
-
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2> /dev/null & echo "pid $!")
-read -r _ xvfb_pid <&3
-read -r display <&3 || display=
-if [ -z "$display" ]; then
-  echo "== Window figures: Xvfb did not start; no figures"
-  exit 0
-fi
-export DISPLAY=":$display" XDG_STATE_HOME="$work/state" SDL_VIDEODRIVER=x11
+export DISPLAY="$xvfb_display" XDG_STATE_HOME="$work/state" SDL_VIDEODRIVER=x11
 unset WAYLAND_DISPLAY KEYMARCH_VIDEO KEYMARCH_KEYS KEYMARCH_KEYS_POS
 # Both windows 960 x 720: the program's as a hand-over passes it.
 export KEYMARCH_WINDOW="width=960 height=720 x=100 y=100 fullscreen=no"
