@@ -69,6 +69,12 @@ Bytes after_paintbrush() {  // and the left little finger light green (10, store
   return b;
 }
 
+Bytes after_ring_finger_magenta() {  // after the settings, the left ring finger magenta (5)
+  Bytes b = after_settings();
+  b[14 + 2 * 2] = 5;
+  return b;
+}
+
 std::string hex(const Bytes& data) {
   std::string out;
   char two[4];
@@ -584,9 +590,7 @@ TEST_F(WindowEndToEnd, ModifiedAndKeypadKeysGiveTheConsolesCodes) {
   ASSERT_NE(paintbrush, 0u);
   // The left ring finger (green) made magenta, code A.
   type_into(paintbrush, {"KP_Down", "ctrl+F4", "F2"});
-  Bytes expected = after_settings();
-  expected[14 + 2 * 2] = 5;
-  ASSERT_TRUE(wait_for_file(folder / "adjust.par", expected))
+  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_ring_finger_magenta()))
       << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
 }
 
@@ -692,9 +696,7 @@ TEST_F(WindowEndToEnd, ClicksSaveWhatTheKeysWouldSave) {
   click_page(paintbrush, 300, 75);                     // "Left hand/Ring finger"
   click_page(paintbrush, 156 + 2 * 44 + 11, 305 + 5);  // code A, magenta
   click_page(paintbrush, 200, 340);                    // F2
-  Bytes expected = after_settings();
-  expected[14 + 2 * 2] = 5;
-  ASSERT_TRUE(wait_for_file(folder / "adjust.par", expected))
+  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_ring_finger_magenta()))
       << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
 }
 
