@@ -34,9 +34,10 @@ class Display {
   virtual ~Display() = default;
   // Shows a page: kScreenWidth * kScreenHeight colour numbers, low 4 bits used.
   virtual void present(const uint8_t* pixels) = 0;
-  // Waits for window events for at most timeout_ms (-1: until one comes, 0:
-  // only take what is there) and appends the bytes of typed keys to *typed.
-  // Returns false once the window was closed.
+  // Waits for window events for at most timeout_ms (-1: until one comes,
+  // though a backend may return sooner with none; 0: only take what is
+  // there) and appends the bytes of typed keys to *typed. Returns false once
+  // the window was closed.
   virtual bool pump(long long timeout_ms, std::string* typed) = 0;
   // Milliseconds on this backend's clock.
   virtual long long now_ms() = 0;

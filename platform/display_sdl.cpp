@@ -397,7 +397,7 @@ class SdlDisplay : public Display {
 
   long long now_ms() override { return static_cast<long long>(sdl.GetTicks64()); }
 
-  std::vector<PumpedPointer> take_pointer_events() override { return std::move(pointers_); }
+  std::vector<PumpedPointer> take_pointer_events() override { return std::exchange(pointers_, {}); }
 
   bool hand_on_window() override {
     const int fd = x11_connection_fd(window_, sdl.GetWindowWMInfo);

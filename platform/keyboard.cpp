@@ -28,6 +28,7 @@ struct Input {
   bool quit = false;
   std::function<void(unsigned)> pause_observer;
   PointerKeys pointer_keys;
+  bool extended_half_read = false;  // getch gave the zero byte of an extended key last
 };
 
 Input& input() {
@@ -94,6 +95,7 @@ void attach_display(std::unique_ptr<Display> display, KeyFeed feed) {
   in.display = std::move(display);
   in.feed = std::move(feed);
   in.quit = false;
+  in.extended_half_read = false;
   set_visual_page_hook(present_shown_page);
 }
 
@@ -169,14 +171,19 @@ int getch() {
   Input& in = input();
   if (!in.display) in.quit = true;
   bool presented = false;
+  // The window is asked for its events once a read: not again right after
+  // a wait that brought them, nor for the scan code of an extended key
+  // whose zero byte was just read, which arrived with it.
+  bool pumped = in.extended_half_read && !in.feed.empty();
   while (!in.quit) {
-    pump(0);
+    if (!pumped) pump(0);
     if (in.quit) break;
     advance_looking();
     read_pointers();
     if (!in.feed.empty()) {
       uint8_t byte = in.feed.front();
       in.feed.pop();
+      in.extended_half_read = byte == 0 && !in.extended_half_read;
       return byte;
     }
     if (in.quit) break;
@@ -185,6 +192,7 @@ int getch() {
       presented = true;
     }
     pump(until_wait_end_ms());
+    pumped = true;
   }
   return KEY_QUIT;
 }
