@@ -552,7 +552,7 @@ TEST_P(MissingNext, ProgramStaysWithTheNoticeAndCanStillSave) {
   ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(rect_is(0, 0, 322, 639, 329, 3));
   adjust_rec saved;
-  record_file file;
+  RecordFile file;
   ASSERT_TRUE(load_record(kParamFile, &saved, &file));
   EXPECT_EQ(saved.flag_adj[1], 'N');
 }
