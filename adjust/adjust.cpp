@@ -230,10 +230,8 @@ std::string adjust_click_keys(const adjust_rec& rec, int selected_row, const Poi
       if (area->part == ClickPart::kChoice) keys += rec.flag_adj[row] == 'Y' ? 'N' : 'Y';
       return keys;
     }
-    case ClickPart::kFunctionKey:
-      return function_key(menua_key_at(event.x, event.y));
-    case ClickPart::kPalette:
-      break;
+    case ClickPart::kFunctionKey: return function_key(menua_key_at(event.x, event.y));
+    case ClickPart::kPalette: break;
   }
   return {};
 }

@@ -35,15 +35,9 @@ Played summary(const KeyScript& tokens) {
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const ScriptToken t = tokens.token(i);
     switch (t.kind) {
-      case ScriptToken::Kind::kKeys:
-        p.keys += t.bytes;
-        break;
-      case ScriptToken::Kind::kWait:
-        p.waits.push_back(t.wait_ms);
-        break;
-      case ScriptToken::Kind::kShot:
-        p.shots.push_back(t.path);
-        break;
+      case ScriptToken::Kind::kKeys: p.keys += t.bytes; break;
+      case ScriptToken::Kind::kWait: p.waits.push_back(t.wait_ms); break;
+      case ScriptToken::Kind::kShot: p.shots.push_back(t.path); break;
     }
   }
   return p;
@@ -58,12 +52,8 @@ std::string plain_form(const KeyScript& tokens) {
       case ScriptToken::Kind::kKeys:
         for (unsigned char b : t.bytes) out += "<byte:" + std::to_string(b) + ">\n";
         break;
-      case ScriptToken::Kind::kWait:
-        out += "wait:" + std::to_string(t.wait_ms) + "\n";
-        break;
-      case ScriptToken::Kind::kShot:
-        out += "shot:" + t.path + "\n";
-        break;
+      case ScriptToken::Kind::kWait: out += "wait:" + std::to_string(t.wait_ms) + "\n"; break;
+      case ScriptToken::Kind::kShot: out += "shot:" + t.path + "\n"; break;
     }
   }
   return out;
@@ -122,12 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         check(t.bytes.size() == 1 || (t.bytes.size() == 2 && t.bytes[0] == 0),
               "a key is neither one byte nor 0 and a scan code");
         break;
-      case ScriptToken::Kind::kWait:
-        check(t.wait_ms <= kMaxScriptWaitMs, "wait too long");
-        break;
-      case ScriptToken::Kind::kShot:
-        check(!t.path.empty(), "shot without a path");
-        break;
+      case ScriptToken::Kind::kWait: check(t.wait_ms <= kMaxScriptWaitMs, "wait too long"); break;
+      case ScriptToken::Kind::kShot: check(!t.path.empty(), "shot without a path"); break;
     }
   }
 

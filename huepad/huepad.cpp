@@ -269,10 +269,8 @@ std::string huepad_click_keys(int selected_row, const PointerEvent& event) {
       const int position = palette_position_at(event.x, event.y);
       return position < 0 ? std::string() : std::string(1, kPaletteCodes[position]);
     }
-    case ClickPart::kFunctionKey:
-      return function_key(menuc_key_at(event.x, event.y));
-    case ClickPart::kChoice:
-      break;
+    case ClickPart::kFunctionKey: return function_key(menuc_key_at(event.x, event.y));
+    case ClickPart::kChoice: break;
   }
   return {};
 }

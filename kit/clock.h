@@ -7,5 +7,5 @@
 // draw (the drawing colour black when the clock is crossed out).
 #pragma once
 
-int adjclock(char flag_display, int lin, int clr_sand, int clr_glass, int clr_base,
-             int clr_back, const char* ptr_yes_no);
+int adjclock(char flag_display, int lin, int clr_sand, int clr_glass, int clr_base, int clr_back,
+             const char* ptr_yes_no);

@@ -99,10 +99,8 @@ Handover huepad_handover(const CommandLine& cmd, int scan_code) {
   const std::string u = cmd.user_name;
   const std::string c1 = cmd.menu1, c2 = cmd.menu2, c3 = cmd.menu3, c4 = cmd.menu4;
   switch (scan_code) {
-    case SCAN_F3:
-      return make("huepad.exe", {m, u, c1, c2, c3, c4});
-    case SCAN_F4:
-      return make("menu.exe", {"A", u, c1, c2, c3});
+    case SCAN_F3: return make("huepad.exe", {m, u, c1, c2, c3, c4});
+    case SCAN_F4: return make("menu.exe", {"A", u, c1, c2, c3});
     case SCAN_F5:
       if (cmd.prog_id == 'S') return make("screen.exe", {c1, c2, c3, c4, u});
       return make("menu.exe", {"A", u, c1, c2, c3});

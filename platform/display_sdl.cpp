@@ -541,14 +541,10 @@ class SdlDisplay : public Display {
 
   void handle(const SDL_Event& event, std::string* typed) {
     switch (event.type) {
-      case SDL_QUIT:
-        closed_ = true;
-        break;
+      case SDL_QUIT: closed_ = true; break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            closed_ = true;
-            break;
+          case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (has_page_) draw_all();
@@ -560,13 +556,10 @@ class SdlDisplay : public Display {
             if (!fullscreen())
               windowed_.width = event.window.data1, windowed_.height = event.window.data2;
             break;
-          default:
-            break;
+          default: break;
         }
         break;
-      case SDL_TEXTINPUT:
-        keys_.text_input(event.text.text, typed);
-        break;
+      case SDL_TEXTINPUT: keys_.text_input(event.text.text, typed); break;
       case SDL_KEYDOWN:
         if (switches_fullscreen(event.key)) {
           if (!event.key.repeat) switch_fullscreen();
@@ -591,8 +584,7 @@ class SdlDisplay : public Display {
           pointers_.push_back({typed->size(), pointer});
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 

@@ -47,9 +47,9 @@ struct KeypadKey {
   char character;
 };
 constexpr KeypadKey kKeypad[] = {
-    {SCAN_END, '1'},  {SCAN_DOWN, '2'}, {SCAN_PGDN, '3'}, {SCAN_LEFT, '4'},
+    {SCAN_END, '1'},  {SCAN_DOWN, '2'},  {SCAN_PGDN, '3'}, {SCAN_LEFT, '4'},
     {0, '5'},         {SCAN_RIGHT, '6'}, {SCAN_HOME, '7'}, {SCAN_UP, '8'},
-    {SCAN_PGUP, '9'}, {SCAN_INS, '0'},  {SCAN_DEL, '.'},
+    {SCAN_PGUP, '9'}, {SCAN_INS, '0'},   {SCAN_DEL, '.'},
 };
 static_assert(SDL_SCANCODE_KP_PERIOD - SDL_SCANCODE_KP_1 + 1 == std::size(kKeypad));
 
@@ -119,31 +119,27 @@ ConsoleKey console_key(SDL_Keycode key, SDL_Scancode position, uint16_t modifier
       return dropped(alt || ctrl ? ""
                                  : std::string(1, kOperators[position - SDL_SCANCODE_KP_DIVIDE]));
     }
-    case SDL_SCANCODE_KP_ENTER:
-      key = SDLK_RETURN;
-      break;
-    default:
-      break;
+    case SDL_SCANCODE_KP_ENTER: key = SDLK_RETURN; break;
+    default: break;
   }
 
-  if (auto scan = extended_key_scan(key)) return without_text(extended_with(*scan, alt, ctrl, shift));
+  if (auto scan = extended_key_scan(key))
+    return without_text(extended_with(*scan, alt, ctrl, shift));
   switch (key) {
-    case SDLK_ESCAPE:
-      return without_text(alt || ctrl ? "" : "\x1b");
-    case SDLK_RETURN:
-      return without_text(alt || ctrl ? "" : "\r");
-    case SDLK_BACKSPACE:
-      return without_text(alt || ctrl ? "" : "\b");
+    case SDLK_ESCAPE: return without_text(alt || ctrl ? "" : "\x1b");
+    case SDLK_RETURN: return without_text(alt || ctrl ? "" : "\r");
+    case SDLK_BACKSPACE: return without_text(alt || ctrl ? "" : "\b");
     case SDLK_TAB:
       if (alt || ctrl) return without_text("");
-      return without_text(shift ? extended(modified_scan_code(SCAN_TAB, KeyModifier::kShift)) : "\t");
-    default:
-      break;
+      return without_text(shift ? extended(modified_scan_code(SCAN_TAB, KeyModifier::kShift))
+                                : "\t");
+    default: break;
   }
 
   // Keys that type characters.
   if (alt) {
-    const char typed = letter_of(key, position) != 0 ? letter_of(key, position) : digit_of(position);
+    const char typed =
+        letter_of(key, position) != 0 ? letter_of(key, position) : digit_of(position);
     const int code = typed != 0 ? alt_scan_code(typed) : 0;
     ConsoleKey answer = dropped(code != 0 ? extended(code) : "");
     if (right_alt && !left_alt) answer.text = Text::kTypedIfOther;
@@ -188,11 +184,8 @@ void ConsoleKeyboard::key_down(const SDL_Keysym& key, std::string* typed) {
 
 void ConsoleKeyboard::text_input(const char* utf8, std::string* typed) {
   switch (text_) {
-    case Text::kTyped:
-      *typed += text_input_bytes(utf8);
-      break;
-    case Text::kDropped:
-      break;
+    case Text::kTyped: *typed += text_input_bytes(utf8); break;
+    case Text::kDropped: break;
     case Text::kTypedIfOther: {
       // Right Alt with a key types the key's own character, in either case,
       // when it is Alt; any other character means it is AltGr.

@@ -54,6 +54,6 @@ class ConsoleKeyboard {
 
  private:
   ConsoleKey::Text text_ = ConsoleKey::Text::kTyped;  // for the text of the last key
-  std::string pending_;  // kTypedIfOther: the key's bytes
+  std::string pending_;                               // kTypedIfOther: the key's bytes
   SDL_Keycode own_character_ = SDLK_UNKNOWN;
 };

@@ -14,17 +14,17 @@
 
 // Driver, mode and style constants used by the programs.
 enum {
-  VGA = 9,          // driver number
-  VGAMED = 1,       // 640 x 350, 16 colours, two pages
-  SOLID_FILL = 1,   // fill pattern
-  SOLID_LINE = 0,   // line style
-  NORM_WIDTH = 1,   // line thickness
+  VGA = 9,         // driver number
+  VGAMED = 1,      // 640 x 350, 16 colours, two pages
+  SOLID_FILL = 1,  // fill pattern
+  SOLID_LINE = 0,  // line style
+  NORM_WIDTH = 1,  // line thickness
   THICK_WIDTH = 3,
-  DEFAULT_FONT = 0, // 8 x 8 bitmap font
-  TRIPLEX_FONT = 1, // stroked font
+  DEFAULT_FONT = 0,  // 8 x 8 bitmap font
+  TRIPLEX_FONT = 1,  // stroked font
   HORIZ_DIR = 0,
   USER_CHAR_SIZE = 0,
-  COPY_PUT = 0,     // putimage mode
+  COPY_PUT = 0,  // putimage mode
 };
 
 // The sixteen colours of the standard palette, by colour number.

@@ -120,20 +120,13 @@ constexpr int modified_scan_code(int scan, KeyModifier modifier) {
   if (modifier == KeyModifier::kShift) return scan == SCAN_TAB ? SCAN_TAB : 0;
   if (modifier != KeyModifier::kCtrl) return 0;
   switch (scan) {
-    case SCAN_LEFT:
-      return 115;
-    case SCAN_RIGHT:
-      return 116;
-    case SCAN_END:
-      return 117;
-    case SCAN_PGDN:
-      return 118;
-    case SCAN_HOME:
-      return 119;
-    case SCAN_PGUP:
-      return 132;
-    default:
-      return 0;
+    case SCAN_LEFT: return 115;
+    case SCAN_RIGHT: return 116;
+    case SCAN_END: return 117;
+    case SCAN_PGDN: return 118;
+    case SCAN_HOME: return 119;
+    case SCAN_PGUP: return 132;
+    default: return 0;
   }
 }
 

@@ -243,12 +243,8 @@ ScriptToken KeyScript::token(std::size_t i) const {
       for (std::size_t at = 0; at < key_length(i); ++at)
         t.bytes.push_back(static_cast<char>(key_byte(i, at)));
       break;
-    case ScriptToken::Kind::kWait:
-      t.wait_ms = wait_ms(i);
-      break;
-    case ScriptToken::Kind::kShot:
-      t.path = std::string(shot_path(i));
-      break;
+    case ScriptToken::Kind::kWait: t.wait_ms = wait_ms(i); break;
+    case ScriptToken::Kind::kShot: t.path = std::string(shot_path(i)); break;
   }
   return t;
 }
@@ -261,9 +257,7 @@ void KeyScript::push_back(const ScriptToken& token) {
       words_.push_back(word(token.kind, code | (token.bytes.size() == 2 ? kExtended : 0)));
       break;
     }
-    case ScriptToken::Kind::kWait:
-      words_.push_back(word(token.kind, token.wait_ms));
-      break;
+    case ScriptToken::Kind::kWait: words_.push_back(word(token.kind, token.wait_ms)); break;
     case ScriptToken::Kind::kShot:
       assert(!token.path.empty());
       paths_ += token.path;

@@ -135,8 +135,7 @@ bool read_psf(const char* path, Psf* font) {
   if (width != 8 || height != 8 || bytes_per_glyph != 8)
     return fail(name + ": glyphs are not 8 x 8 pixels");
   const size_t table = header + count * bytes_per_glyph;
-  if (table > psf.size())
-    return fail(name + ": truncated glyph data");
+  if (table > psf.size()) return fail(name + ": truncated glyph data");
   font->header = header;
   font->count = count;
   if (!has_table) return true;

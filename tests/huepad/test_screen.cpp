@@ -200,8 +200,7 @@ TEST_F(HuepadTest, EachRowShowsItsPreview) {
         EXPECT_TRUE(pixel_is(1, 45, 270, kColours[17]));
         EXPECT_TRUE(pixel_is(1, 593, 270, kColours[17]));
         break;
-      case Preview::none:
-        break;
+      case Preview::none: break;
     }
     // Every other preview was erased: the side columns are cyan outside the
     // current box.

@@ -27,8 +27,8 @@ struct Finished {
 // Runs program with one argument in a folder that is removed before the
 // program starts, with only the environment given.
 Finished run_without_a_start(const std::string& program, const std::string& argument,
-                        const std::vector<std::string>& environment,
-                        const std::filesystem::path& scratch) {
+                             const std::vector<std::string>& environment,
+                             const std::filesystem::path& scratch) {
   const std::filesystem::path gone = scratch / "gone";
   std::filesystem::create_directory(gone);
   const std::string out_path = (scratch / "out").string(), err_path = (scratch / "err").string();
@@ -90,7 +90,7 @@ TEST_P(HelpAndVersion, PrintWithoutADisplayASettingsFileOrAWritableFolder) {
   };
 
   const Finished run = run_without_a_start(std::string(bin_dir) + "/" + c.program, c.argument,
-                                      environment, folder.path());
+                                           environment, folder.path());
 
   EXPECT_EQ(run.status, 0) << run.err;
   if (is_version(c)) {

@@ -188,8 +188,8 @@ TEST_F(Text, SettextstyleLeavesTheStrokedUserScale) {
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   setcolor(14);
   outtextxy(100, 50, "A");
-  EXPECT_TRUE(
-      picture_is(0, 99, 49, enlarged_with_border(glyph_rows(kGlyphs[0].bytes), 1), {{'.', 0}, {'#', 14}}));
+  EXPECT_TRUE(picture_is(0, 99, 49, enlarged_with_border(glyph_rows(kGlyphs[0].bytes), 1),
+                         {{'.', 0}, {'#', 14}}));
 }
 
 TEST_F(Text, StrokedTextSurvivesHostileValues) {

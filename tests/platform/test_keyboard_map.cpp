@@ -34,8 +34,8 @@ SDL_Scancode us_position(SDL_Keycode key) {
   }
 }
 
-constexpr uint16_t kNone = KMOD_NONE, kShift = KMOD_LSHIFT, kCtrl = KMOD_LCTRL,
-                   kAlt = KMOD_LALT, kRightAlt = KMOD_RALT, kAltGr = KMOD_MODE;
+constexpr uint16_t kNone = KMOD_NONE, kShift = KMOD_LSHIFT, kCtrl = KMOD_LCTRL, kAlt = KMOD_LALT,
+                   kRightAlt = KMOD_RALT, kAltGr = KMOD_MODE;
 
 struct KeyCase {
   const char* name;
@@ -175,13 +175,12 @@ TEST_P(KeyMap, KeyWithModifiersGivesTheConsolesCode) {
   EXPECT_STREQ(text_name(answer.text), text_name(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Console, KeyMap, ::testing::ValuesIn(kKeys),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Console, KeyMap, ::testing::ValuesIn(kKeys), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
 
 // Layouts other than US: a key's letter comes from the layout where it is a
 // Latin one, else from the key's place; the number row counts by place.
@@ -233,18 +232,25 @@ TEST(ConsoleKeyboard, EachKeyIsTypedOnce) {
     std::string bytes;
   } cases[] = {
       {"letters as typed", {down(SDLK_a), text("a"), down(SDLK_b, kShift), text("B")}, "aB"},
-      {"Alt+a's text left out", {down(SDLK_a, kAlt), text("a"), down(SDLK_b), text("b")},
+      {"Alt+a's text left out",
+       {down(SDLK_a, kAlt), text("a"), down(SDLK_b), text("b")},
        ext(30) + "b"},
-      {"Ctrl+a without text", {down(SDLK_a, kCtrl), down(SDLK_c), text("c")}, "\x01" "c"},
+      {"Ctrl+a without text",
+       {down(SDLK_a, kCtrl), down(SDLK_c), text("c")},
+       "\x01"
+       "c"},
       {"keypad 8 with NumLock on types 8 once", {down(SDLK_KP_8, KMOD_NUM), text("8")}, "8"},
       {"F2 then a", {down(SDLK_F2), down(SDLK_a), text("a")}, ext(SCAN_F2) + "a"},
-      {"right Alt as Alt", {down(SDLK_RALT, kRightAlt), down(SDLK_q, kRightAlt), text("q")},
+      {"right Alt as Alt",
+       {down(SDLK_RALT, kRightAlt), down(SDLK_q, kRightAlt), text("q")},
        ext(16)},
       {"right Alt as Alt, shifted", {down(SDLK_q, kRightAlt | kShift), text("Q")}, ext(16)},
       {"right Alt as Alt, no text", {down(SDLK_q, kRightAlt)}, ext(16)},
-      {"right Alt as AltGr", {down(SDLK_q, kRightAlt), text("@"), down(SDLK_7, kRightAlt), text("{")},
+      {"right Alt as AltGr",
+       {down(SDLK_q, kRightAlt), text("@"), down(SDLK_7, kRightAlt), text("{")},
        "@{"},
-      {"AltGr with a character out of Latin-1", {down(SDLK_e, kRightAlt), text("\xE2\x82\xAC")},
+      {"AltGr with a character out of Latin-1",
+       {down(SDLK_e, kRightAlt), text("\xE2\x82\xAC")},
        ""},
       {"AltGr marked as such", {down(SDLK_q, kAltGr), text("@")}, "@"},
       {"text with no key before it", {text("\xC3\xA9")}, "\xE9"},

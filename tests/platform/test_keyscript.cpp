@@ -28,15 +28,9 @@ std::string played(std::string_view text) {
   for (size_t i = 0; i < tokens.size(); ++i) {
     const ScriptToken t = tokens.token(i);
     switch (t.kind) {
-      case ScriptToken::Kind::kKeys:
-        out += t.bytes;
-        break;
-      case ScriptToken::Kind::kWait:
-        out += "[wait " + std::to_string(t.wait_ms) + "]";
-        break;
-      case ScriptToken::Kind::kShot:
-        out += "[shot " + t.path + "]";
-        break;
+      case ScriptToken::Kind::kKeys: out += t.bytes; break;
+      case ScriptToken::Kind::kWait: out += "[wait " + std::to_string(t.wait_ms) + "]"; break;
+      case ScriptToken::Kind::kShot: out += "[shot " + t.path + "]"; break;
     }
   }
   return out;

@@ -29,18 +29,12 @@ std::string difference_text(double difference) {
 
 const char* consequence(HiddenEffect effect) {
   switch (effect) {
-    case HiddenEffect::letters:
-      return "the key's letters cannot be seen";
-    case HiddenEffect::key_edges:
-      return "the keys' sides vanish into the background";
-    case HiddenEffect::sand:
-      return "the sand cannot be seen";
-    case HiddenEffect::clock_parts:
-      return "the glass runs into its base and top";
-    case HiddenEffect::hands:
-      return "the hands vanish into the background";
-    case HiddenEffect::neighbours:
-      return "nobody can tell them apart";
+    case HiddenEffect::letters: return "the key's letters cannot be seen";
+    case HiddenEffect::key_edges: return "the keys' sides vanish into the background";
+    case HiddenEffect::sand: return "the sand cannot be seen";
+    case HiddenEffect::clock_parts: return "the glass runs into its base and top";
+    case HiddenEffect::hands: return "the hands vanish into the background";
+    case HiddenEffect::neighbours: return "nobody can tell them apart";
   }
   return "";
 }
@@ -55,8 +49,7 @@ std::string describe(const LegibilityFinding& finding, const adjust_rec& rec) {
     case Kind::same_colour:
       return area(finding.row) + " and " + area(finding.other_row) + " are both " +
              std::to_string(value) + " " + colour_name(value) + ": " + consequence(finding.effect);
-    case Kind::look_alike:
-      break;
+    case Kind::look_alike: break;
   }
   std::string line = area(finding.row) + " and " + area(finding.other_row) + " look alike with ";
   const std::size_t count = finding.visions.size();

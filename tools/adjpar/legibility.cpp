@@ -133,14 +133,10 @@ LegibilityFinding finding_of(LegibilityFinding::Kind what, int row, int other_ro
 
 const char* vision_name(Vision v) {
   switch (v) {
-    case Vision::normal:
-      return "normal vision";
-    case Vision::protanopia:
-      return "protanopia";
-    case Vision::deuteranopia:
-      return "deuteranopia";
-    case Vision::tritanopia:
-      return "tritanopia";
+    case Vision::normal: return "normal vision";
+    case Vision::protanopia: return "protanopia";
+    case Vision::deuteranopia: return "deuteranopia";
+    case Vision::tritanopia: return "tritanopia";
   }
   return "";
 }
