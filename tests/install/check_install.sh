@@ -125,4 +125,24 @@ status=$?
 [ -e "$work/no such folder" ] && fail "the launcher made the missing KEYMARCH_DIR"
 grep -q "KEYMARCH_DIR" "$work/launch.err" || fail "the launcher's message does not name KEYMARCH_DIR"
 
+# A relative KEYMARCH_DIR is the folder of that name below the current one,
+# even when it is named "-" (which cd alone takes for the previous folder)
+# or when CDPATH holds a folder of the same name.
+mkdir -p "$work/here/-" "$work/here/tutor" "$work/cdpath/tutor"
+for name in - tutor; do
+  (cd "$work/here" && CDPATH="$work/cdpath" OLDPWD="$work/cdpath" run_launcher "$work/home4" "$name" adjust)
+  status=$?
+  [ $status -eq 0 ] || fail "launcher on KEYMARCH_DIR=$name: status $status: $(cat "$work/launch.err")"
+  [ -f "$work/here/$name/adjust.par" ] || fail "KEYMARCH_DIR=$name: no adjust.par in ./$name"
+done
+leftovers=$(find "$work/here" "$work/cdpath" -maxdepth 1 ! -type d; find "$work/cdpath" -mindepth 2)
+[ -z "$leftovers" ] || fail "a relative KEYMARCH_DIR put files elsewhere: $leftovers"
+
+# Neither KEYMARCH_DIR nor HOME: a folder problem (status 1) in one line.
+env -i PATH="$PATH" KEYMARCH_VIDEO=headless "$bin/keymarch-open" adjust >"$work/launch.out" 2>"$work/launch.err"
+status=$?
+[ $status -eq 1 ] || fail "launcher without HOME: status $status, not 1"
+[ "$(cat "$work/launch.err")" = "keymarch-open: neither KEYMARCH_DIR nor HOME is set" ] ||
+  fail "launcher without HOME said: $(cat "$work/launch.err")"
+
 finish "installation checked"
