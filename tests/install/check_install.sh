@@ -15,6 +15,8 @@ version=$2
 # shellcheck source=tests/install/checks.sh
 . "$(dirname "$0")/checks.sh" install desktop-file-validate groff man
 
+keep_install_manifest "$build"
+
 # What an installation holds, below the prefix, one path a line.
 expected="$(dirname "$0")/installed_files.txt"
 

@@ -10,6 +10,7 @@ set -uo pipefail
 build=$1
 # shellcheck source=tests/install/checks.sh
 . "$(dirname "$0")/checks.sh" package dpkg-shlibdeps cpack dpkg-deb
+keep_install_manifest "$build"
 
 if ! cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
