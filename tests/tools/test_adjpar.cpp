@@ -230,6 +230,26 @@ TEST_F(AdjparTest, FileProblemsAndUsageErrorsGetAMessageAndTheirStatus) {
   EXPECT_EQ(out_.rfind("usage: adjpar", 0), 0u);
 }
 
+// A file name reaches the terminal only with its control bytes escaped,
+// in what a command reports as in its errors.
+TEST_F(AdjparTest, EveryCommandShowsTheFileNameWithControlBytesEscaped) {
+  const std::string name = "odd\x1B[2J.par", shown = "odd\\x1B[2J.par";
+  const Strings commands[] = {
+      {"new", name},
+      {"show", name},
+      {"check", name},
+      {"set", name, "Sand=1"},
+      {"preset", "default", name},
+      {"colours", name},
+  };
+  for (const Strings& command : commands) {
+    SCOPED_TRACE(command[0]);
+    EXPECT_EQ(run(command), 0) << err_;
+    EXPECT_EQ(out_.find('\x1B'), std::string::npos) << out_;
+    EXPECT_NE(out_.find(shown), std::string::npos) << out_;
+  }
+}
+
 TEST_F(AdjparTest, NewWritesTheDefaultsAndReplacesAFileOnlyWithForce) {
   EXPECT_EQ(run({"new"}), 0) << err_;
   EXPECT_EQ(read_file("adjust.par"), stored(default_record_bytes()));
@@ -420,6 +440,7 @@ TEST_F(AdjparTest, SetChangesOnlyTheFieldsNamedAndNothingWhenOneIsBad) {
       {"colour by name", {"CLOCK: Glass=Light  Magenta"}, {{true, 15, 13}}, ""},
       {"colour by code", {"Base and Top=code:3"}, {{true, 16, 12}}, ""},
       {"colour by a lower-case code", {"hands=code:c"}, {{true, 17, 3}}, ""},
+      {"a code with blanks around it", {"Sand = Code: C "}, {{true, 14, 3}}, ""},
       {"colour 10, stored as 0D 0A, by offset", {"50=10"}, {{true, 18, 10}}, ""},
       {"an unused colour by offset", {"52=code:0"}, {{true, 19, 15}}, ""},
       {"several at once",

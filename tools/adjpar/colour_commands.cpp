@@ -91,12 +91,13 @@ int colours_command(const std::vector<std::string>& args, std::string* out, std:
   adjust_rec rec;
   if (!read_record(path, &rec, err)) return 1;
 
+  const std::string shown = printable(path);
   std::vector<LegibilityFinding> findings = legibility_findings(rec);
   for (const LegibilityFinding& finding : findings)
-    *out += path + ": " + describe(finding, rec) + "\n";
+    *out += shown + ": " + describe(finding, rec) + "\n";
   if (!findings.empty()) return 1;
 
-  *out += path + ": nothing hard to see";
+  *out += shown + ": nothing hard to see";
   ClosestPair closest = closest_neighbours(rec);
   if (closest.row >= 0) {
     *out += "; the closest neighbours are " + area(closest.row) + " and " +
@@ -134,6 +135,6 @@ int preset_command(const std::vector<std::string>& args, std::string* out, std::
     *err += "adjpar: " + error + "\n";
     return 1;
   }
-  *out += "wrote the colours of " + name + " to " + path + "\n";
+  *out += "wrote the colours of " + name + " to " + printable(path) + "\n";
   return 0;
 }

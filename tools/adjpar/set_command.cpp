@@ -78,7 +78,9 @@ bool parse_value(const RecordField& field, const std::string& text, int* value, 
     return false;
   }
   if (word.rfind("code:", 0) == 0) {
-    const std::string code = text.substr(text.find(':') + 1);
+    // Codes are letters and digits, so the folded word's lower case reads
+    // as the Paintbrush Menu reads it.
+    const std::string code = folded(word.substr(5));
     *value = code.size() == 1 ? colour_of_code(static_cast<unsigned char>(code[0])) : -1;
     if (*value >= 0) return true;
     *why = "the Paintbrush Menu's codes are 0 to 9 and A to F";
