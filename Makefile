@@ -56,11 +56,13 @@ test: build build-asan
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Accepts the screens the programs draw now as the kept pictures
-# (tests/golden/*.png and the README's pictures in docs/). Only for a change
-# that is meant: look at the NAME-ACTUAL.png and NAME-DIFF.png pictures a
-# failed test wrote under the build tree first.
+# (tests/golden/*.png and the README's pictures in docs/), then checks them
+# again as the tests will. Only for a change that is meant: look at the
+# NAME-ACTUAL.png and NAME-DIFF.png pictures a failed test wrote under the
+# build tree first.
 golden: build
 	KEYMARCH_ACCEPT_GOLDEN=1 KEYMARCH_BIN_DIR=$(abspath $(BUILD))/bin $(BUILD)/bin/golden_test_screens
+	KEYMARCH_BIN_DIR=$(abspath $(BUILD))/bin $(BUILD)/bin/golden_test_screens --gtest_brief=1
 
 # Figures, not tests: the in-process benchmarks of a release build and the
 # whole-process figures of tools/measure/, each printed with its method.

@@ -292,7 +292,10 @@ TEST(GoldenPictures, EveryKeptPictureIsMadeByAScript) {
 // Two script steps that end on the same picture pin one screen twice and
 // some other screen not at all, and a kept picture replaced by another one
 // could pass unnoticed. (The README's pictures repeat some of these.)
+// While accepting, the kept pictures are about to be replaced, so this is
+// judged on the next run (make golden runs the check once more).
 TEST(GoldenPictures, NoTwoPicturesAreAlike) {
+  if (accepting()) GTEST_SKIP() << "judged after the new pictures are accepted";
   std::vector<std::pair<std::string, PageImage>> pictures;
   for (const std::string& shot : all_shots()) {
     if (shot.rfind("tests/golden/", 0) != 0) continue;
