@@ -199,13 +199,20 @@ Bytes odd_file_changed(Program prog) {
 }
 
 // A file-size limit with SIGXFSZ left at its default, which ends a process
-// that writes past the limit: the save must fail with its message instead
-// (the message itself goes to the test's standard error, which no file
-// captures here, since that file would meet the limit too).
+// that writes past the limit: the save must fail with its message instead.
+// Standard error is a pipe meanwhile: were it a file (a log of the test
+// run), writing the message would meet the limit too.
 TEST_P(FailingSave, WriteCutShortKeepsTheOldFile) {
   write_file("adjust.par", odd_file());
+  int error_pipe[2];
+  ASSERT_EQ(pipe(error_pipe), 0);
+  const int old_stderr = dup(2);
+  ASSERT_GE(old_stderr, 0);
   rlimit old_limit{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  std::fflush(stderr);
+  dup2(error_pipe[1], 2);
+  close(error_pipe[1]);
   const auto old_handler = signal(SIGXFSZ, SIG_DFL);
   rlimit small = old_limit;
   small.rlim_cur = 20;
@@ -213,10 +220,18 @@ TEST_P(FailingSave, WriteCutShortKeepsTheOldFile) {
   const int status = run(GetParam(), change_and_save(GetParam()));
   setrlimit(RLIMIT_FSIZE, &old_limit);
   signal(SIGXFSZ, old_handler);
+  std::fflush(stderr);
+  dup2(old_stderr, 2);
+  close(old_stderr);
+  std::string errors(4096, '\0');
+  const ssize_t got = read(error_pipe[0], errors.data(), errors.size());
+  close(error_pipe[0]);
+  errors.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
 
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read_file("adjust.par"), odd_file());
   EXPECT_EQ(listing(dir_), std::vector<std::string>{"adjust.par"});
+  EXPECT_NE(errors.find(std::strerror(EFBIG)), std::string::npos) << errors;
 }
 
 // The usual shared install: the user may write the file but not the
