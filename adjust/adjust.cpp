@@ -175,21 +175,26 @@ void set_option(Screen& screen, bool yes) {
 // The previews take their colours from the record at the moment of the
 // call, the Yes/No flags by pointer.
 void key_preview(Screen& screen, char flag_display, int option_row) {
+  using namespace colour_row;
   adjust_rec& rec = screen.rec;
   adjblink(flag_display, static_cast<char>('0' + option_row), &rec.flag_adj[option_row],
-           screen.text_y(), rec.clr[1], rec.clr[11], rec.clr[12], rec.clr[18]);
+           screen.text_y(), rec.clr[kLeftLittle], rec.clr[kKeySides], rec.clr[kKeySymbol],
+           rec.clr[kBackground]);
 }
 
 void hands_preview(Screen& screen, char flag_display, int text_y, const char* ptr_yes_no) {
+  using namespace colour_row;
   adjust_rec& rec = screen.rec;
-  adjhanda(flag_display, text_y, rec.clr[17], rec.clr[18], rec.clr[3], rec.clr[4], rec.clr[12],
-           &rec.flag_adj[kCharacterRow], &rec.flag_adj[kFingersRow], ptr_yes_no);
+  adjhanda(flag_display, text_y, rec.clr[kHands], rec.clr[kBackground], rec.clr[kLeftMiddle],
+           rec.clr[kLeftIndex], rec.clr[kKeySymbol], &rec.flag_adj[kCharacterRow],
+           &rec.flag_adj[kFingersRow], ptr_yes_no);
 }
 
 void clock_preview(Screen& screen, char flag_display) {
+  using namespace colour_row;
   adjust_rec& rec = screen.rec;
-  adjclock(flag_display, screen.text_y(), rec.clr[14], rec.clr[15], rec.clr[16], rec.clr[18],
-           &rec.flag_adj[kClockRow]);
+  adjclock(flag_display, screen.text_y(), rec.clr[kSand], rec.clr[kGlass], rec.clr[kBaseAndTop],
+           rec.clr[kBackground], &rec.flag_adj[kClockRow]);
 }
 
 // After every key: erase what the row left showed, then draw the current

@@ -56,16 +56,8 @@ constexpr MenuRow kRows[kRowCount] = {
     {"Background                 ", false, false},  // 18
 };
 
-// The rows the previews speak of.
-constexpr int kLeftLittleRow = 1;
-constexpr int kLeftIndexRow = 4;
-constexpr int kRightIndexRow = 5;
-constexpr int kRightLittleRow = 8;
-constexpr int kSpaceBarRow = 10;
-constexpr int kKeySymbolRow = 12;
-constexpr int kSandRow = 14;
-constexpr int kBaseRow = 16;
-constexpr int kHandsRow = 17;
+// The rows the previews speak of, by the area each colours.
+using namespace colour_row;
 
 // Where the screen's parts stand: the box (rect1), row 0's text y, and the
 // columns inside the box; a row's two swatches are 16 x 7 pixels from the
@@ -116,30 +108,32 @@ void draw_row(int row, int y, bool selected, const adjust_rec& rec) {
 // Preview of a row with the record's current colours; "Background" has none.
 void draw_preview(int row, int y, const adjust_rec& rec) {
   const int16_t* clr = rec.clr;
-  if (row >= kLeftLittleRow && row <= kLeftIndexRow)
-    adjkey('1', 'L', row, y, clr[row], clr[11], clr[12], clr[18]);
-  else if (row >= kRightIndexRow && row <= kRightLittleRow)
-    adjkey('1', 'R', row, y, clr[row], clr[11], clr[12], clr[18]);
-  else if (row <= kSpaceBarRow)
-    adjkey('1', 'L', row, y, clr[row], clr[11], clr[12], clr[18]);
+  const int sides = clr[kKeySides], symbol = clr[kKeySymbol], background = clr[kBackground];
+  if (row >= kLeftLittle && row <= kLeftIndex)
+    adjkey('1', 'L', row, y, clr[row], sides, symbol, background);
+  else if (row >= kRightIndex && row <= kRightLittle)
+    adjkey('1', 'R', row, y, clr[row], sides, symbol, background);
+  else if (row <= kSpaceBar)
+    adjkey('1', 'L', row, y, clr[row], sides, symbol, background);
   // Key sides and key symbol show a key in the left little finger's colour.
-  else if (row <= kKeySymbolRow)
-    adjkey('1', 'L', row, y, clr[kLeftLittleRow], clr[11], clr[12], clr[18]);
-  else if (row >= kSandRow && row <= kBaseRow)
-    adjclock('1', y, clr[14], clr[15], clr[16], clr[18], "Y");
-  else if (row == kHandsRow)
-    adjhand('1', y, clr[17], clr[18]);
+  else if (row <= kKeySymbol)
+    adjkey('1', 'L', row, y, clr[kLeftLittle], sides, symbol, background);
+  else if (row >= kSand && row <= kBaseAndTop)
+    adjclock('1', y, clr[kSand], clr[kGlass], clr[kBaseAndTop], background, "Y");
+  else if (row == kHands)
+    adjhand('1', y, clr[kHands], background);
 }
 
 // Erases the box the row's preview routine drew last.
 void erase_preview(int row, int y, const adjust_rec& rec) {
   const int16_t* clr = rec.clr;
-  if (row >= kLeftLittleRow && row <= kKeySymbolRow)
-    adjkey('2', ' ', 1, y, clr[1], clr[11], clr[12], clr[18]);
-  else if (row >= kSandRow && row <= kBaseRow)
-    adjclock('2', y, clr[14], clr[15], clr[16], clr[18], "Y");
-  else if (row == kHandsRow)
-    adjhand('2', y, clr[17], clr[18]);
+  const int background = clr[kBackground];
+  if (row >= kLeftLittle && row <= kKeySymbol)
+    adjkey('2', ' ', 1, y, clr[kLeftLittle], clr[kKeySides], clr[kKeySymbol], background);
+  else if (row >= kSand && row <= kBaseAndTop)
+    adjclock('2', y, clr[kSand], clr[kGlass], clr[kBaseAndTop], background, "Y");
+  else if (row == kHands)
+    adjhand('2', y, clr[kHands], background);
 }
 
 // Top-left corner of palette position p.

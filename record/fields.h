@@ -51,6 +51,23 @@ constexpr FieldMask kFlagFields = (FieldMask{1} << kFlagCount) - 1;
 constexpr FieldMask kAllFields = (FieldMask{1} << kFieldCount) - 1;
 constexpr FieldMask kColourFields = kAllFields & ~kFlagFields;
 
+// The colour rows by the area they colour: clr indices, which are also the
+// Paintbrush Menu's row numbers (rows 0, 13 and 19 colour nothing). The
+// finger zones run 1 to 8, left to right across the keyboard.
+namespace colour_row {
+constexpr int kLeftLittle = 1, kLeftRing = 2, kLeftMiddle = 3, kLeftIndex = 4;
+constexpr int kRightIndex = 5, kRightMiddle = 6, kRightRing = 7, kRightLittle = 8;
+constexpr int kAdditionalKeys = 9;
+constexpr int kSpaceBar = 10;
+constexpr int kKeySides = 11;
+constexpr int kKeySymbol = 12;
+constexpr int kSand = 14;
+constexpr int kGlass = 15;
+constexpr int kBaseAndTop = 16;
+constexpr int kHands = 17;
+constexpr int kBackground = 18;
+}  // namespace colour_row
+
 // The menu text of an edited field as adjpar shows it, header first
 // ("Keyboard: Display keystroke"); for an unused field its header or "".
 std::string menu_text(const RecordField& field);

@@ -18,6 +18,7 @@
 
 #include <vector>
 
+#include "record/fields.h"
 #include "record/record.h"
 
 enum class Vision { normal, protanopia, deuteranopia, tritanopia };
@@ -30,22 +31,6 @@ const char* vision_name(Vision v);
 // Two colours closer than this (CIEDE2000) count as looking alike. See the
 // README ("Colours every learner can see") for the reason of the figure.
 constexpr double kLookAlikeBelow = 11.0;
-
-// The colour rows of the record that the check looks at (clr indices, which
-// are also the Paintbrush Menu's row numbers).
-namespace colour_row {
-constexpr int kLeftLittle = 1;   // the finger zones run 1 to 8, left to right
-constexpr int kRightLittle = 8;  // across the keyboard
-constexpr int kAdditionalKeys = 9;
-constexpr int kSpaceBar = 10;
-constexpr int kKeySides = 11;
-constexpr int kKeySymbol = 12;
-constexpr int kSand = 14;
-constexpr int kGlass = 15;
-constexpr int kBaseAndTop = 16;
-constexpr int kHands = 17;
-constexpr int kBackground = 18;
-}  // namespace colour_row
 
 // CIEDE2000 distance of two colour numbers (0 to 15) as seen with `v`.
 double colour_difference(int colour_a, int colour_b, Vision v);

@@ -27,6 +27,7 @@
 #include "kit/startup.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "record/fields.h"
 #include "record/record.h"
 
 namespace {
@@ -52,9 +53,10 @@ void draw_icon_key() {
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x) putpixel(x, y, kTransparent);
   const adjust_rec colours = default_record();
-  draw_key(kKeyLeft, kKeyRow, colours.clr[1], colours.clr[11]);
+  draw_key(kKeyLeft, kKeyRow, colours.clr[colour_row::kLeftLittle],
+           colours.clr[colour_row::kKeySides]);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
-  setcolor(colours.clr[12]);
+  setcolor(colours.clr[colour_row::kKeySymbol]);
   outtextxy(kLetterX, kLetterY, "A");
 }
 
