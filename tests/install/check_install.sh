@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs a build into a temporary DESTDIR, under the usual prefix and an
-# unusual one, and checks what a user's system would get: exactly the
-# expected files, programs that answer --version with the project's
-# version, menu entries that desktop-file-validate accepts and that start
-# the installed launcher, manual pages that groff formats without a
-# warning, and a launcher that sets up the tutor folder and starts the
-# program there.
+# Installs a build into a temporary DESTDIR, under the usual prefix and two
+# unusual ones (one with a blank), and checks what a user's system would
+# get: exactly the expected files, programs that answer --version with the
+# project's version, menu entries that desktop-file-validate accepts and
+# that start the installed launcher, manual pages that groff formats
+# without a warning, and a launcher that sets up the tutor folder and
+# starts the program there.
 #
 #   check_install.sh BUILD_DIR VERSION
 set -uo pipefail
@@ -49,12 +49,14 @@ $unexpected"
     local complaints
     complaints=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate rejects $entry"
     [ -z "$complaints" ] || fail "desktop-file-validate on $(basename "$entry"): $complaints"
-    # The entry starts the launcher of this installation, by its full path.
-    local exec
+    # The entry starts the launcher of this installation, by its full path,
+    # quoted where the path has a blank.
+    local exec launcher=$prefix/bin/keymarch-open
+    [[ $launcher == *" "* ]] && launcher="\"$launcher\""
     exec=$(sed -n 's/^Exec=//p' "$entry")
     case "$exec" in
-      "$prefix/bin/keymarch-open adjust" | "$prefix/bin/keymarch-open huepad") ;;
-      *) fail "$(basename "$entry"): Exec=$exec does not start $prefix/bin/keymarch-open" ;;
+      "$launcher adjust" | "$launcher huepad") ;;
+      *) fail "$(basename "$entry"): Exec=$exec does not start $launcher" ;;
     esac
     grep -qx "Icon=keymarch" "$entry" || fail "$(basename "$entry") names no icon keymarch"
   done
@@ -74,6 +76,7 @@ $unexpected"
 
 check_prefix /usr
 check_prefix /opt/keymarch
+check_prefix "/opt/key march"
 
 # The launcher, installed under /usr: where the tutor folder is and what it
 # gets there. Each run is headless and ends at the program's first wait
