@@ -48,6 +48,7 @@ constexpr int kMaxLinks = 40;  // the kernel's own limit on a path
 // Old contents kept to undo a failed in-place write; settings files are
 // tens of bytes, so only a strange file is larger.
 constexpr std::size_t kUndoBytes = 1 << 20;
+constexpr char kAccessAcl[] = "system.posix_acl_access";
 
 bool unnamed_allowed = true;
 
@@ -180,12 +181,6 @@ class SizeLimitSignalIgnored {
   bool restore_ = false;
 };
 
-mode_t new_file_mode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 // ".NAME.XXXXXXXXXXXX": hidden, unpredictable, and within NAME_MAX however
 // long NAME is (NAME is cut, never inside a character).
 std::string temporary_name(const std::string& name) {
@@ -260,9 +255,11 @@ bool copy_attributes(int old_file, const FilePlace& place, int fd) {
     return errno == ENOTSUP;  // a file system without attributes has none to lose
   }
   std::vector<char> value(256);
+  bool had_acl = false;
   for (ssize_t at = 0; at < length;) {
     const std::string name(names.data() + at);
     at += static_cast<ssize_t>(name.size()) + 1;
+    if (name == kAccessAcl) had_acl = true;
     const bool matters = name.rfind("user.", 0) == 0 || name.rfind("system.", 0) == 0;
     ssize_t size;
     for (;;) {
@@ -279,6 +276,10 @@ bool copy_attributes(int old_file, const FilePlace& place, int fd) {
         matters)
       return false;
   }
+  // The temporary file took the folder's default ACL, if it has one; a file
+  // that had no ACL must not gain its entries.
+  if (!had_acl && fremovexattr(fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
+    return false;
   return true;
 }
 
@@ -314,16 +315,20 @@ struct TemporaryFile {
 Outcome replace(const FilePlace& place, std::span<const uint8_t> bytes, const struct stat* old,
                 int old_file, bool create_only, bool allow_unnamed, std::string* error) {
   const int folder = place.folder.get();
+  // A new file is made as any program makes one, so the kernel gives it
+  // 0666 less the umask, or what the folder's default ACL says. A file
+  // that replaces another starts private and takes the old one's mode.
+  const mode_t create_mode = old == nullptr ? 0666 : 0600;
   TemporaryFile tmp;
   tmp.folder = folder;
   if (allow_unnamed && unnamed_allowed)
-    tmp.fd = OwnedFd(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    tmp.fd = OwnedFd(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, create_mode));
   const bool unnamed = tmp.fd.valid();
   if (!unnamed) {
     for (int tries = 0; tries < 100 && !tmp.fd.valid(); ++tries) {
       std::string name = temporary_name(place.name);
-      tmp.fd = OwnedFd(
-          openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      tmp.fd = OwnedFd(openat(folder, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create_mode));
       if (tmp.fd.valid()) {
         tmp.name = name;
       } else if (errno != EEXIST) {
@@ -340,18 +345,17 @@ Outcome replace(const FilePlace& place, std::span<const uint8_t> bytes, const st
   }
   const int fd = tmp.fd.get();
 
-  mode_t mode = new_file_mode();
   if (old != nullptr) {
-    mode = old->st_mode & 07777;
+    mode_t mode = old->st_mode & 07777;
     const bool owner_kept = fchown(fd, old->st_uid, old->st_gid) == 0;
     const bool group_kept = owner_kept || fchown(fd, static_cast<uid_t>(-1), old->st_gid) == 0;
     if (!owner_kept) mode &= ~(S_ISUID | S_ISGID);
     if (!group_kept) mode &= ~S_ISGID;
     if (!copy_attributes(old_file, place, fd)) return Outcome::in_place;
-  }
-  if (fchmod(fd, mode) != 0) {
-    *error = cant("write", place.shown, errno);
-    return Outcome::failed;
+    if (fchmod(fd, mode) != 0) {
+      *error = cant("write", place.shown, errno);
+      return Outcome::failed;
+    }
   }
   if (!write_all_at(fd, bytes.data(), bytes.size(), 0)) {
     *error = cant("write", place.shown, errno);

@@ -14,10 +14,12 @@
 // - Replace (the usual way): the new content goes into a temporary file in
 //   the same folder, which is flushed and renamed over the old one, so the
 //   file is old or new, never half. The temporary file has no name while it
-//   is written (O_TMPFILE, then linkat), so a killed write leaves nothing;
+//   is written (O_TMPFILE, then linkat), so a killed write leaves nothing
+//   (short of a kill in the instant between naming it and the rename);
 //   where the file system cannot do that, it gets an unpredictable name that
 //   fits NAME_MAX beside any legal name, made with O_EXCL|O_NOFOLLOW. Owner,
-//   group, mode, extended attributes and the POSIX ACL come along; where the
+//   group, mode, extended attributes and the POSIX ACL come along, and a
+//   file without an ACL gets none from its folder's default ACL; where the
 //   owner (or group) cannot be kept, the set-ID bits are dropped.
 // - In place, when replacing would lose something: when the file has other
 //   hard links, when the folder cannot take a new file (not writable, or
@@ -26,8 +28,9 @@
 //   truncating, written, cut to length and flushed; if that fails the old
 //   bytes are put back, and a failure that cannot be undone says so.
 //
-// Only a regular file is replaced; where nothing is, one is created (mode
-// 0666 less the umask). A device, pipe, socket or folder at the name is
+// Only a regular file is replaced; where nothing is, one is created as
+// open(O_CREAT, 0666) would (the umask, or the folder's default ACL, gives
+// its mode). A device, pipe, socket or folder at the name is
 // refused with one clear reason and left alone. A size limit (RLIMIT_FSIZE)
 // is an ordinary write error: SIGXFSZ is ignored while a file is written.
 //

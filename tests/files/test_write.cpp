@@ -302,6 +302,41 @@ const HostileCase kCases[] = {
        EXPECT_EQ(xattr_of(dir / "adjust.par", "user.note"), "kept");
        EXPECT_EQ(xattr_of(dir / "adjust.par", "system.posix_acl_access"), acl_bytes());
      }},
+    {"a folder's default ACL, not the umask, gives a new file its mode", "new.par",
+     [](const fs::path& dir) {
+       const std::string acl = acl_bytes();
+       return setxattr(dir.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) == 0;
+     },
+     false,
+     [](const fs::path& target) {
+       const mode_t mask = umask(022);
+       const std::string result = plain_write(target);
+       umask(mask);
+       return result;
+     },
+     "written",
+     [](const fs::path& dir) {
+       // As open(O_CREAT, 0666) makes it: the ACL's mask (rw) is the group
+       // bits, so user 1234 may write.
+       EXPECT_EQ(read_file(dir / "new.par"), kNew);
+       EXPECT_EQ(stat_of(dir / "new.par").st_mode & 07777, 0664u);
+       EXPECT_EQ(xattr_of(dir / "new.par", "system.posix_acl_access"), acl_bytes());
+     }},
+    {"a file without an ACL gets none from its folder's default ACL", "adjust.par",
+     [](const fs::path& dir) {
+       const std::string acl = acl_bytes();
+       const fs::path file = dir / "adjust.par";
+       write_file(file, kOld);  // before the folder has its default ACL
+       return chmod(file.c_str(), 0640) == 0 &&
+              setxattr(dir.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) == 0;
+     },
+     false, plain_write, "written",
+     [](const fs::path& dir) {
+       EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
+       EXPECT_EQ(stat_of(dir / "adjust.par").st_mode & 07777, 0640u);
+       EXPECT_EQ(xattr_of(dir / "adjust.par", "system.posix_acl_access"),
+                 "(none: " + std::string(std::strerror(ENODATA)) + ")");
+     }},
     {"a name as long as a name may be", std::string(255, 'n'),
      [](const fs::path& dir) {
        write_file(dir / std::string(255, 'n'), kOld);
