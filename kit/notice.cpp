@@ -11,6 +11,7 @@
 
 #include "kit/shapes.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "record/record.h"
 
 namespace {
@@ -47,7 +48,9 @@ void clear_notice() {
 
 bool save_or_notify(const char* program, RecordFile* file, const adjust_rec& rec, FieldMask owned) {
   std::string error;
-  if (save_record(file, rec, owned, &error)) return false;
+  // A save held up by another program's lock keeps the window responsive;
+  // closing it gives the save up.
+  if (save_record(file, rec, owned, &error, tend_window)) return false;
   std::fprintf(stderr, "%s: %s\n", program, error.c_str());
   show_notice("Can't write 'adjust.par'");
   return true;

@@ -13,10 +13,12 @@ void clear_notice();
 
 // F2 of both programs: saves the fields of rec the program owns (kFlagFields
 // or kColourFields) into the file *file was loaded from, the other fields
-// as the file holds them now (save_record). When that fails the file stays
-// as it was, the reason goes to standard error after the program's name,
-// and the notice "Can't write 'adjust.par'" is shown. Returns true when the
-// notice is up.
+// as the file holds them now (save_record). While the save waits for
+// another program's lock the window stays responsive, and closing it gives
+// the save up (the program then ends as a close ends it). When the save
+// fails the file stays as it was, the reason goes to standard error after
+// the program's name, and the notice "Can't write 'adjust.par'" is shown.
+// Returns true when the notice is up.
 bool save_or_notify(const char* program, RecordFile* file, const adjust_rec& rec, FieldMask owned);
 
 // Start of both programs: loads "adjust.par" into *rec. When that fails,

@@ -155,6 +155,13 @@ bool quit_requested() {
   return input().quit;
 }
 
+bool tend_window() {
+  Input& in = input();
+  if (!in.display) return true;
+  if (!in.quit) pump(0);
+  return !in.quit;
+}
+
 int kbhit() {
   Input& in = input();
   if (in.quit || !in.display) return 1;

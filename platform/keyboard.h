@@ -34,6 +34,12 @@ void delay(unsigned milliseconds);
 void delay_or_key(unsigned milliseconds);
 // True once the window was closed or the script is used up.
 bool quit_requested();
+// Takes the window's events that have come, without waiting and without
+// playing the key script: keys typed join the queue, and the window redraws
+// itself when asked. False once the window was closed. For work that holds
+// the program up outside a pause (a save waiting for another program's
+// lock), so the window stays responsive and can be closed meanwhile.
+bool tend_window();
 
 // The platform's side: the session hands the keyboard its display and key
 // feed, and tests look at the clock and the pauses.

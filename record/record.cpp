@@ -46,11 +46,19 @@ constexpr int kLockPollMs = 10;
 // How often a save starts over when other saves keep replacing the file.
 constexpr int kLockTries = 20;
 
-bool lock_exclusive(int fd) {
+// How a try for the lock ended; failed leaves its errno in *err.
+enum class Locking { locked, timed_out, given_up, failed };
+
+Locking lock_exclusive(int fd, const std::function<bool()>& keep_waiting, int* err) {
   for (int waited_ms = 0;; waited_ms += kLockPollMs) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Locking::locked;
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK || waited_ms >= kLockWaitMs) return false;
+    if (errno != EWOULDBLOCK) {
+      *err = errno;
+      return Locking::failed;
+    }
+    if (waited_ms >= kLockWaitMs) return Locking::timed_out;
+    if (keep_waiting && !keep_waiting()) return Locking::given_up;
     struct timespec pause {
       0, kLockPollMs * 1000000L
     };
@@ -228,7 +236,8 @@ std::string load_failure_message(const RecordFile& file) {
   return line;
 }
 
-bool save_record(RecordFile* file, const adjust_rec& rec, FieldMask owned, std::string* error) {
+bool save_record(RecordFile* file, const adjust_rec& rec, FieldMask owned, std::string* error,
+                 const std::function<bool()>& keep_waiting) {
   assert(file != nullptr && error != nullptr);
   if (file->full_path.empty()) file->full_path = absolute_path(file->path);
   std::string reason;
@@ -268,11 +277,17 @@ bool save_record(RecordFile* file, const adjust_rec& rec, FieldMask owned, std::
     struct stat st;
     if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
       return write_file_at(place, encode_record(rec), {}, error);
-    if (!lock_exclusive(fd.get())) {
-      *error = cant_write(place.shown, errno == EWOULDBLOCK
-                                           ? "another program has kept it locked for 10 s"
-                                           : std::strerror(errno));
-      return false;
+    int err = 0;
+    switch (lock_exclusive(fd.get(), keep_waiting, &err)) {
+      case Locking::locked: break;
+      case Locking::timed_out:
+        *error = cant_write(place.shown, "another program has kept it locked for 10 s");
+        return false;
+      case Locking::given_up:
+        *error =
+            cant_write(place.shown, "gave up waiting for its lock, which another program holds");
+        return false;
+      case Locking::failed: *error = cant_write(place.shown, std::strerror(err)); return false;
     }
     // A save that replaced the file while this one waited has left the lock
     // on the old file: start over on the new one.

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,7 +122,9 @@ std::string load_failure_message(const RecordFile& file);
 //    that now leads elsewhere, is not followed and the save fails.
 // 2. The file's advisory lock (flock) is taken, waiting up to 10 s for
 //    another save; if that save replaced the file meanwhile, the new file
-//    is locked instead.
+//    is locked instead. While it waits, keep_waiting (when given) is asked
+//    between tries, so a program can keep its window responsive; false
+//    gives the save up, leaving the file as it was.
 // 3. The record the file holds is read (missing bytes take the defaults);
 //    where the file can no longer be read, or is gone, rec's own values of
 //    the other fields stand in (as the program read them at its start).
@@ -133,7 +136,8 @@ std::string load_failure_message(const RecordFile& file);
 // exactly encode_record(rec). False with one line in *error ("can't write
 // '/full/path': reason"); the file is then as it was, unless the line says
 // otherwise.
-bool save_record(RecordFile* file, const adjust_rec& rec, FieldMask owned, std::string* error);
+bool save_record(RecordFile* file, const adjust_rec& rec, FieldMask owned, std::string* error,
+                 const std::function<bool()>& keep_waiting = {});
 
 // Writes all of rec to path, found now (links followed once, as a load
 // would), under the same lock: `adjpar new --force`, tests and benchmarks.

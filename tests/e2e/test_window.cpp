@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -420,6 +421,34 @@ class WindowEndToEnd : public ::testing::Test {
     EXPECT_EQ(status, 0) << "xdotool key failed";
   }
 
+  // Asks the window to close, as a window manager's close button does.
+  void close_window(Window window) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &close);
+    XFlush(display_);
+  }
+
+  // Waits until process pid has the file open; false when it never does.
+  bool wait_for_open_file(pid_t pid, const fs::path& file) {
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    auto deadline = ClockType::now() + kPatience;
+    while (ClockType::now() < deadline) {
+      std::error_code error;
+      for (const auto& entry : fs::directory_iterator(fds, error)) {
+        std::error_code unreadable;
+        if (fs::read_symlink(entry.path(), unreadable) == file) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
   // Waits until the file holds what is expected; false when it never does.
   bool wait_for_file(const fs::path& path, const Bytes& expected) {
     auto deadline = ClockType::now() + kPatience;
@@ -558,15 +587,7 @@ TEST_F(WindowEndToEnd, KeysTypedIntoTheWindowsSaveTheFileAndShowTheHeadlessPictu
                           << " sample points)";
 
   // Closing the window ends the program with status 0, saving nothing more.
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = paintbrush;
-  close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  close.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, paintbrush, False, NoEventMask, &close);
-  XFlush(display_);
+  close_window(paintbrush);
   ASSERT_TRUE(wait_for(program_, &status)) << "closing the window did not end the program";
   program_ = 0;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
@@ -723,6 +744,35 @@ TEST_F(WindowEndToEnd, MissingMainMenuLeavesTheProgramRunningWithTheNotice) {
   type_into(settings, {"Down", "y", "F2"});
   ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
       << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+}
+
+// A save waiting for a lock that another program holds (here a reader's,
+// never freed) keeps the window alive: closing it gives the save up at
+// once, the program ends with status 0 and the file is as it was. A wait
+// that did not ask the window would end only at its own limit, and say so.
+TEST_F(WindowEndToEnd, ClosingTheWindowWhileASaveWaitsForALockEndsTheProgram) {
+  fs::path folder;
+  Window settings = settings_menu_in_window(&folder);
+  ASSERT_NE(settings, 0u);
+  const fs::path file = fs::canonical(folder / "adjust.par");
+  const int lock = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_SH), 0);
+  type_into(settings, {"Down", "Y", "F2"});
+  // The program opens the file only to save it: once it holds it open, the
+  // save is under way.
+  ASSERT_TRUE(wait_for_open_file(program_, file)) << "the save never began";
+  close_window(settings);
+  int status = 0;
+  const bool ended = wait_for(program_, &status);
+  close(lock);
+  ASSERT_TRUE(ended) << "closing the window did not end the program";
+  program_ = 0;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
+  EXPECT_NE(testsupport::read_text(log_).find("adjust: can't write '" + file.string() +
+                                              "': gave up waiting for its lock"),
+            std::string::npos);
+  EXPECT_EQ(hex(read_file(file)), hex(default_file()));
 }
 
 }  // namespace

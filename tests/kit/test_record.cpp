@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -369,6 +370,54 @@ TEST_F(RecordSave, KeepsWhatTheFileHoldsOutsideTheCallersPart) {
       set_field_value(&edited, f, field_value(mine, f) ^ 1);
     ASSERT_TRUE(save_record(&file, edited, c.owned, &error)) << error;
     EXPECT_EQ(read_file(file_), encode_record(merge_fields(sample(), edited, c.owned)));
+  }
+}
+
+// While another program holds the file's lock the save waits, asking
+// between its tries whether to go on (the programs keep their window
+// responsive there): it saves once the lock is free, and a wait given up
+// leaves the file as it was.
+TEST_F(RecordSave, WaitsForAHeldLockAndMayBeGivenUpMeanwhile) {
+  struct Case {
+    const char* name;
+    int free_at_call;  // the lock is freed at this call of the question; 0: never
+    bool go_on;
+    const char* refused;  // a piece of the error line, or nullptr: saved
+  };
+  const Case cases[] = {
+      {"the other save ends", 3, true, nullptr},
+      {"the wait is given up", 0, false, "gave up waiting for its lock"},
+  };
+  const Bytes old = record_bytes(default_record());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(file_, old);
+    adjust_rec rec;
+    RecordFile file;
+    ASSERT_TRUE(load_record(file_.c_str(), &rec, &file));
+    int lock = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    int calls = 0;
+    std::string error;
+    const bool saved = save_record(&file, sample(), kAllFields, &error, [&] {
+      if (++calls == c.free_at_call) {
+        close(lock);
+        lock = -1;
+      }
+      return c.go_on;
+    });
+    if (lock >= 0) close(lock);
+    EXPECT_GE(calls, 1);
+    if (c.refused == nullptr) {
+      EXPECT_TRUE(saved) << error;
+      EXPECT_EQ(read_file(file_), encode_record(sample()));
+    } else {
+      EXPECT_FALSE(saved);
+      EXPECT_EQ(calls, 1);
+      EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+      EXPECT_EQ(read_file(file_), old);
+      EXPECT_EQ(listing(dir_), std::vector<std::string>{"adjust.par"});
+    }
   }
 }
 
