@@ -339,18 +339,32 @@ TEST_F(AdjparTest, NewUnderASizeLimitFailsAndLeavesNothing) {
 }
 
 // The real tool: output that cannot be written is an error (status 1 and a
-// line on standard error), not a quiet success.
+// line on standard error), not a quiet success nor death by a signal.
 TEST_F(AdjparTest, OutputThatCannotBeWrittenIsAnError) {
   const char* bin = std::getenv("KEYMARCH_BIN_DIR");
   ASSERT_NE(bin, nullptr);
   write_file("adjust.par", stored(default_record_bytes()));
-  const std::string adjpar = std::string(bin) + "/adjpar";
-  const std::string command = "'" + adjpar + "' show >/dev/full 2>err.txt";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(testsupport::read_text("err.txt"),
-            "adjpar: can't write the output: No space left on device\n");
+  const std::string adjpar = "'" + std::string(bin) + "/adjpar'";
+  struct Case {
+    const char* name;
+    std::string command;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a full device", adjpar + " show >/dev/full 2>err.txt", "No space left on device"},
+      // A limit of one block (512 or 1024 bytes): less than show prints,
+      // more than the error line needs.
+      {"a file-size limit, SIGXFSZ at its default",
+       "trap - XFSZ; ulimit -f 1; " + adjpar + " show >out.txt 2>err.txt", "File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int status = std::system(c.command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(testsupport::read_text("err.txt"),
+              std::string("adjpar: can't write the output: ") + c.reason + "\n");
+  }
 }
 
 TEST_F(AdjparTest, ShowListsEveryFieldByItsMenuTextWithItsValue) {
