@@ -464,13 +464,14 @@ bool write_in_place(const FilePlace& place, std::span<const uint8_t> bytes, cons
   int err = 0;
   bool cut = false;
   std::size_t written = 0;
+  // The cut follows the write at once and one flush ends both: the file
+  // holds the new bytes over the old ones' tail only for that instant, not
+  // for as long as a flush takes.
   if (!write_all_at(fd.get(), bytes.data(), bytes.size(), 0, &written)) {
     step = "write";
-  } else if (fsync(fd.get()) != 0) {
-    step = "flush";
-  } else if (old_size > bytes.size()) {
-    cut = true;
-    if (ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) {
+  } else {
+    cut = old_size > bytes.size();
+    if (cut && ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) {
       step = "write";
     } else if (fsync(fd.get()) != 0) {
       step = "flush";
