@@ -259,7 +259,6 @@ bool copy_attributes(int old_file, const FilePlace& place, int fd) {
   for (ssize_t at = 0; at < length;) {
     const std::string name(names.data() + at);
     at += static_cast<ssize_t>(name.size()) + 1;
-    if (name == kAccessAcl) had_acl = true;
     const bool matters = name.rfind("user.", 0) == 0 || name.rfind("system.", 0) == 0;
     ssize_t size;
     for (;;) {
@@ -272,9 +271,11 @@ bool copy_attributes(int old_file, const FilePlace& place, int fd) {
       if (matters) return false;
       continue;
     }
-    if (fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(size), 0) != 0 &&
-        matters)
-      return false;
+    if (fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(size), 0) != 0) {
+      if (matters) return false;
+      continue;
+    }
+    if (name == kAccessAcl) had_acl = true;
   }
   // The temporary file took the folder's default ACL, if it has one; a file
   // that had no ACL must not gain its entries.
