@@ -470,13 +470,12 @@ bool write_in_place(const FilePlace& place, std::span<const uint8_t> bytes, cons
   // for as long as a flush takes.
   if (!write_all_at(fd.get(), bytes.data(), bytes.size(), 0, &written)) {
     step = "write";
+  } else if (old_size > bytes.size() &&
+             ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) {
+    step = "write";  // not cut: the old tail is still there
   } else {
     cut = old_size > bytes.size();
-    if (cut && ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) {
-      step = "write";
-    } else if (fsync(fd.get()) != 0) {
-      step = "flush";
-    }
+    if (fsync(fd.get()) != 0) step = "flush";
   }
   if (step == nullptr) return true;
   err = errno;
