@@ -192,8 +192,12 @@ TEST_F(AdjparTest, FileProblemsAndUsageErrorsGetAMessageAndTheirStatus) {
     int status;
     std::string message;  // the start of the first line on standard error
   } cases[] = {
-      {{"check"}, 1, "adjpar: can't open 'adjust.par': No such file or directory"},
-      {{"show", "missing.par"}, 1, "adjpar: can't open 'missing.par': No such file or directory"},
+      {{"check"},
+       1,
+       "adjpar: can't open 'adjust.par': No such file or directory (adjpar new makes one)"},
+      {{"show", "missing.par"},
+       1,
+       "adjpar: can't open 'missing.par': No such file or directory (adjpar new makes one)"},
       {{"check", "folder"}, 1, "adjpar: can't read 'folder': it is a folder, not a regular file"},
       {{"show", "pipe"}, 1, "adjpar: can't read 'pipe': it is a pipe (FIFO), not a regular file"},
       {{"check", "bad\x1B[2J.par"}, 1, "adjpar: can't open 'bad\\x1B[2J.par': No such file"},
@@ -206,7 +210,9 @@ TEST_F(AdjparTest, FileProblemsAndUsageErrorsGetAMessageAndTheirStatus) {
       {{"check", "--force"}, 2, "adjpar: unknown option '--force'"},
       {{"new", "-x"}, 2, "adjpar: unknown option '-x'"},
       {{"show", ""}, 2, "adjpar: empty file name"},
-      {{"colours", "missing.par"}, 1, "adjpar: can't open 'missing.par': No such file"},
+      {{"colours", "missing.par"},
+       1,
+       "adjpar: can't open 'missing.par': No such file or directory (adjpar new makes one)"},
       {{"colours", "a.par", "b.par"}, 2, "adjpar: more than one file"},
       {{"preset", "colour-safe"}, 1, "adjpar: can't open '" + (dir_ / "adjust.par").string()},
       {{"preset", "sepia"}, 2, "adjpar: no colour set 'sepia'"},

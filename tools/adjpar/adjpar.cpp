@@ -85,6 +85,9 @@ ReadResult read_file(const std::string& path) {
   struct stat st;
   if (!fd.valid() || fstat(fd.get(), &st) != 0) {
     result.error = "can't open " + quoted(path) + ": " + std::strerror(errno);
+    // Its folder is there, so the file can be made; say how, as the
+    // programs do.
+    if (errno == ENOENT) result.error += " (adjpar new makes one)";
     return result;
   }
   if (!S_ISREG(st.st_mode)) {
