@@ -107,8 +107,10 @@ ConsoleKey console_key(SDL_Keycode key, SDL_Scancode position, uint16_t modifier
   if (position >= SDL_SCANCODE_KP_1 && position <= SDL_SCANCODE_KP_PERIOD) {
     const KeypadKey& pad = kKeypad[position - SDL_SCANCODE_KP_1];
     // With Ctrl or Alt the keypad acts as the editing keys, whatever NumLock.
-    if (!alt && !ctrl && numlock) return dropped(std::string(1, pad.character));
-    return dropped(pad.scan != 0 ? extended_with(pad.scan, alt, ctrl, shift) : "");
+    // Shift turns NumLock the other way for the key, as on the console, and
+    // is used up by that.
+    if (!alt && !ctrl && numlock != shift) return dropped(std::string(1, pad.character));
+    return dropped(pad.scan != 0 ? extended_with(pad.scan, alt, ctrl, false) : "");
   }
   switch (position) {
     case SDL_SCANCODE_KP_DIVIDE:

@@ -134,13 +134,14 @@ const KeyCase kKeys[] = {
     {"keypad 0", SDLK_KP_0, kNone, false, ext(SCAN_INS), kDropped},
     {"keypad point", SDLK_KP_PERIOD, kNone, false, ext(SCAN_DEL), kDropped},
     {"keypad 5", SDLK_KP_5, kNone, false, "", kDropped},
-    {"Shift+keypad 8", SDLK_KP_8, kShift, false, ext(SCAN_UP), kDropped},
+    {"Shift+keypad 8", SDLK_KP_8, kShift, false, "8", kDropped},
     {"Ctrl+keypad 4", SDLK_KP_4, kCtrl, false, ext(115), kDropped},
     {"Alt+keypad 4", SDLK_KP_4, kAlt, false, "", kDropped},
     // With NumLock on: digits and the point; Ctrl still the editing keys.
     {"NumLock keypad 8", SDLK_KP_8, kNone, true, "8", kDropped},
     {"NumLock keypad 5", SDLK_KP_5, kNone, true, "5", kDropped},
-    {"NumLock keypad 0", SDLK_KP_0, kShift, true, "0", kDropped},
+    {"NumLock Shift+keypad 0", SDLK_KP_0, kShift, true, ext(SCAN_INS), kDropped},
+    {"NumLock Shift+keypad 2", SDLK_KP_2, kShift, true, ext(SCAN_DOWN), kDropped},
     {"NumLock keypad point", SDLK_KP_PERIOD, kNone, true, ".", kDropped},
     {"NumLock Ctrl+keypad 7", SDLK_KP_7, kCtrl, true, ext(119), kDropped},
     // Either way: Enter and the four operators.
