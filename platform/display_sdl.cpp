@@ -7,17 +7,12 @@
 // pixel size.
 //
 // The picture fills the largest 4:3 rectangle the window holds, with black
-// bars beside it. It is enlarged as if by whole pixels (nearest) to at
-// least that size and then smoothly down to it: crisp, with a blend only
-// along the edges of the enlarged pixels, and exact where the window is a
-// whole multiple of the page. Per-axis tables say which page pixels, and in
-// which shares, make each window pixel; each page row is expanded across
-// once and serves every window row it reaches. Pixels go straight into the
-// window's own surface. A presented page is compared with the last one, and
-// only the bands of rows that changed are drawn and sent, so an animation
-// costs little; an exposed or resized window is drawn again in full from
-// the kept page. Nothing is drawn before the first page, so the first
-// picture the user sees is the program's screen.
+// bars beside it; window_scaler.h enlarges the page to it. Pixels go
+// straight into the window's own surface. A presented page is compared with
+// the last one, and only the rectangles that changed are drawn and sent, so
+// an animation costs little; an exposed or resized window is drawn again in
+// full from the kept page. Nothing is drawn before the first page, so the
+// first picture the user sees is the program's screen.
 //
 // Mouse presses and the wheel are handed on as pointer events at their place
 // on the page; the programs turn them into keys.
@@ -34,8 +29,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -47,6 +40,8 @@
 #include "platform/display_sdl_x11.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/page_changes.h"
+#include "platform/window_scaler.h"
 
 // From SDL_syswm.h, which would bring Xlib's names (its Display among
 // them) into this file.
@@ -160,90 +155,6 @@ constexpr const char* kDesktopName = "Keymarch";
 // The longest a wait for window events sleeps before it looks again.
 constexpr long long kLongestWaitMs = 1000;
 
-// Largest whole-pixel enlargement; beyond it the smooth step does the rest.
-constexpr int kMaxPrescale = 8;
-
-// Unchanged rows, or columns, between two changes that are still sent as
-// one rectangle: a rectangle costs a request of its own, a few rows or
-// columns cost little.
-constexpr int kBandGapRows = 3;
-constexpr int kRunGapColumns = 4;
-
-// One axis of the enlargement: window pixel o shows page pixel from[o],
-// blended with page pixel to[o] by share[o] / 256.
-struct AxisScale {
-  std::vector<int> from, to, share;
-  // The same, side by side, for the loop across a row.
-  struct Tap {
-    int from, to;
-    uint32_t share;
-  };
-  std::vector<Tap> taps;
-  // Per page pixel: the window pixels that read it.
-  std::vector<int> first_out, last_out;
-
-  void build(int page_size, int out_size) {
-    int prescale = std::clamp((out_size + page_size - 1) / page_size, 1, kMaxPrescale);
-    int big = page_size * prescale;
-    from.assign(out_size, 0);
-    to.assign(out_size, 0);
-    share.assign(out_size, 0);
-    first_out.assign(page_size, out_size);
-    last_out.assign(page_size, -1);
-    for (int o = 0; o < out_size; ++o) {
-      // Centre of window pixel o among the enlarged pixels, and the two
-      // enlarged pixels whose centres lie on either side of it.
-      double at = (o + 0.5) * big / out_size - 0.5;
-      int left = static_cast<int>(std::floor(at));
-      int weight = static_cast<int>(std::lround((at - left) * 256));
-      if (left < 0) left = 0, weight = 0;
-      if (left >= big - 1) left = big - 1, weight = 0;
-      from[o] = left / prescale;
-      to[o] = std::min(left + 1, big - 1) / prescale;
-      share[o] = to[o] == from[o] || weight == 0 ? 0 : weight;
-      if (weight == 256) from[o] = to[o], share[o] = 0;
-      if (share[o] == 0) to[o] = from[o];
-      for (int p : {from[o], to[o]}) {
-        first_out[p] = std::min(first_out[p], o);
-        last_out[p] = std::max(last_out[p], o);
-      }
-    }
-    taps.resize(out_size);
-    for (int o = 0; o < out_size; ++o)
-      taps[o] = Tap{from[o], to[o], static_cast<uint32_t>(share[o])};
-  }
-
-  // The window pixels that page pixels [first, last] reach; empty (first
-  // after last) when none does.
-  std::pair<int, int> window_span(int first, int last) const {
-    int low = INT_MAX, high = -1;
-    for (int p = first; p <= last; ++p) {
-      low = std::min(low, first_out[p]);
-      high = std::max(high, last_out[p]);
-    }
-    return {low, high};
-  }
-};
-
-// a and b, 32-bit pixels of 8-bit channels, mixed with share / 256 of b.
-inline uint32_t mix(uint32_t a, uint32_t b, uint32_t share) {
-  uint32_t keep = 256 - share;
-  uint32_t red_blue = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * share) >> 8;
-  uint32_t green = ((a & 0x00FF00u) * keep + (b & 0x00FF00u) * share) >> 8;
-  return 0xFF000000u | (red_blue & 0xFF00FFu) | (green & 0x00FF00u);
-}
-
-// out = upper and lower mixed with share / 256 of lower, `width` pixels;
-// GCC builds it for AVX2 as well, taken where the processor has it.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void mix_rows(
-    uint32_t* __restrict out, const uint32_t* __restrict upper, const uint32_t* __restrict lower,
-    int width, uint32_t share) {
-  for (int x = 0; x < width; ++x) out[x] = mix(upper[x], lower[x], share);
-}
-
 // Whether pixels of this format can be written and mixed directly: 32 bits
 // with 8-bit red, green and blue in the low three bytes, in any order.
 bool mixable(const SDL_PixelFormat* format) {
@@ -341,41 +252,7 @@ class SdlDisplay : public Display {
       release_previous_window();
       return;
     }
-    // Rectangles of change: each changed row's runs of changed columns
-    // join the rectangle above them that they overlap or come close to.
-    open_.clear();
-    bands_.clear();
-    for (int y = 0; y < kScreenHeight; ++y) {
-      const uint8_t* now = pixels + y * kScreenWidth;
-      uint8_t* was = page_ + y * kScreenWidth;
-      if (std::memcmp(now, was, kScreenWidth) == 0) continue;
-      // Rectangles that ended some rows above are complete.
-      for (size_t i = 0; i < open_.size();) {
-        if (y - open_[i].bottom > kBandGapRows + 1) {
-          bands_.push_back(open_[i]);
-          open_[i] = open_.back();
-          open_.pop_back();
-        } else {
-          ++i;
-        }
-      }
-      // Runs of changed 4-pixel blocks, cut to their first and last
-      // changed pixel.
-      for (int block = 0; block < kBlocks;) {
-        if (same_block(now, was, block)) {
-          ++block;
-          continue;
-        }
-        const int first = block;
-        while (block < kBlocks && !same_block(now, was, block)) ++block;
-        int left = first * kBlockPixels, right = block * kBlockPixels - 1;
-        while (now[left] == was[left]) ++left;
-        while (now[right] == was[right]) --right;
-        add_change(left, right, y);
-      }
-      std::memcpy(was, now, kScreenWidth);
-    }
-    bands_.insert(bands_.end(), open_.begin(), open_.end());
+    changes_.find(pixels, page_, &bands_);
     if (!bands_.empty()) draw_bands();
   }
 
@@ -427,49 +304,6 @@ class SdlDisplay : public Display {
   }
 
  private:
-  struct Band {
-    int left, top, right, bottom;  // page pixels
-  };
-
-  // Whether the pixels of block b (from x = kBlockPixels b) are as they
-  // were.
-  static constexpr int kBlockPixels = 4;
-  static constexpr int kBlocks = kScreenWidth / kBlockPixels;
-  static bool same_block(const uint8_t* now, const uint8_t* was, int block) {
-    uint32_t a, b;
-    std::memcpy(&a, now + block * kBlockPixels, kBlockPixels);
-    std::memcpy(&b, was + block * kBlockPixels, kBlockPixels);
-    return a == b;
-  }
-
-  // Adds columns [left, right] of row y to the rectangle above that they
-  // overlap or come near, merging rectangles they join, or starts one.
-  void add_change(int left, int right, int y) {
-    Band* joined = nullptr;
-    for (size_t i = 0; i < open_.size();) {
-      Band& band = open_[i];
-      if (left > band.right + kRunGapColumns || right < band.left - kRunGapColumns) {
-        ++i;
-        continue;
-      }
-      if (joined == nullptr) {
-        joined = &band;
-        band.left = std::min(band.left, left), band.right = std::max(band.right, right);
-        band.bottom = y;
-        ++i;
-        continue;
-      }
-      joined->left = std::min(joined->left, band.left);
-      joined->right = std::max(joined->right, band.right);
-      joined->top = std::min(joined->top, band.top);
-      const size_t at = static_cast<size_t>(joined - open_.data());
-      open_[i] = open_.back();
-      open_.pop_back();
-      joined = &open_[at];
-    }
-    if (joined == nullptr) open_.push_back(Band{left, y, right, y});
-  }
-
   static bool fail(std::string* error) {
     *error = sdl.GetError();
     return false;
@@ -613,7 +447,7 @@ class SdlDisplay : public Display {
   }
 
   // Fits the picture into the window's present surface: its place, the
-  // axis tables, the colours in the surface's format and, when that format
+  // scaler's size, the colours in the surface's format and, when that format
   // cannot be written directly, a canvas to draw on. False when there is no
   // surface.
   bool fit(SDL_Surface* surface) {
@@ -625,19 +459,20 @@ class SdlDisplay : public Display {
     if (place.w <= 0 || place.h <= 0) return false;
     const bool direct = mixable(surface->format);
     if (place.w != place_.w || place.h != place_.h) {
-      across_.build(kScreenWidth, place.w);
-      down_.build(kScreenHeight, place.h);
+      scaler_.set_size(place.w, place.h);
       if (canvas_ != nullptr) sdl.FreeSurface(canvas_), canvas_ = nullptr;
     }
     place_ = place;
     if (direct) {
       if (canvas_ != nullptr) sdl.FreeSurface(canvas_), canvas_ = nullptr;
       if (colours_for_ != surface->format) {
-        for (int i = 0; i < 256; ++i) {
-          const uint32_t rgb = kPaletteRgb[i & 0x0F];
-          colours_[i] =
+        uint32_t colours[16];
+        for (int i = 0; i < 16; ++i) {
+          const uint32_t rgb = kPaletteRgb[i];
+          colours[i] =
               sdl.MapRGB(surface->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
         }
+        scaler_.set_colours(colours);
         colours_for_ = surface->format;
       }
       return true;
@@ -645,66 +480,24 @@ class SdlDisplay : public Display {
     if (canvas_ == nullptr)
       canvas_ = sdl.CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (colours_for_ != this) {
-      for (int i = 0; i < 256; ++i) colours_[i] = 0xFF000000u | kPaletteRgb[i & 0x0F];
+      uint32_t colours[16];
+      for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | kPaletteRgb[i];
+      scaler_.set_colours(colours);
       colours_for_ = this;  // the canvas's ARGB8888
     }
     return canvas_ != nullptr;
   }
 
   // Draws window pixels [x0, x1] x [y0, y1] of the picture (relative to
-  // its place) from the kept page, into the surface or the canvas. Each
-  // page row is expanded across once; a window row is a copy of one such
-  // row or a mix of two.
+  // its place) from the kept page, into the surface or the canvas.
   void paint(SDL_Surface* surface, int x0, int y0, int x1, int y1) {
-    uint8_t* target;
-    int pitch;
     if (canvas_ != nullptr) {
-      target = static_cast<uint8_t*>(canvas_->pixels);
-      pitch = canvas_->pitch;
-    } else {
-      target = static_cast<uint8_t*>(surface->pixels) + place_.y * surface->pitch + place_.x * 4;
-      pitch = surface->pitch;
+      scaler_.paint(page_, x0, y0, x1, y1, static_cast<uint8_t*>(canvas_->pixels), canvas_->pitch);
+      return;
     }
-    const int width = x1 - x0 + 1;
-    const int first_row = down_.from[y0], last_row = down_.to[y1];
-    const AxisScale::Tap* taps = across_.taps.data();
-    const int first_column = taps[x0].from, last_column = taps[x1].to;
-    const size_t columns = static_cast<size_t>(last_column - first_column + 1);
-    // Each page row expanded across once; a row equal to the one above (in
-    // the columns used) shares its expansion.
-    expanded_.resize(static_cast<size_t>(last_row - first_row + 1) * width);
-    expansion_of_.resize(static_cast<size_t>(last_row - first_row + 1));
-    uint32_t colour_row[kScreenWidth];
-    for (int row = first_row; row <= last_row; ++row) {
-      const uint8_t* in = page_ + row * kScreenWidth;
-      const size_t index = static_cast<size_t>(row - first_row);
-      if (row > first_row &&
-          std::memcmp(in + first_column, in - kScreenWidth + first_column, columns) == 0) {
-        expansion_of_[index] = expansion_of_[index - 1];
-        continue;
-      }
-      expansion_of_[index] = index;
-      for (int column = first_column; column <= last_column; ++column)
-        colour_row[column] = colours_[in[column]];
-      uint32_t* out = expanded_.data() + index * width - x0;
-      for (int x = x0; x <= x1; ++x) {
-        const AxisScale::Tap tap = taps[x];
-        const uint32_t a = colour_row[tap.from], b = colour_row[tap.to];
-        out[x] = a == b ? a : mix(a, b, tap.share);
-      }
-    }
-    for (int y = y0; y <= y1; ++y) {
-      uint32_t* __restrict out = reinterpret_cast<uint32_t*>(target + y * pitch) + x0;
-      const size_t upper_row = expansion_of_[static_cast<size_t>(down_.from[y] - first_row)];
-      const size_t lower_row = expansion_of_[static_cast<size_t>(down_.to[y] - first_row)];
-      const uint32_t* __restrict upper = expanded_.data() + upper_row * width;
-      const uint32_t share = static_cast<uint32_t>(down_.share[y]);
-      if (share == 0 || upper_row == lower_row) {
-        std::memcpy(out, upper, width * sizeof(uint32_t));
-        continue;
-      }
-      mix_rows(out, upper, expanded_.data() + lower_row * width, width, share);
-    }
+    scaler_.paint(page_, x0, y0, x1, y1,
+                  static_cast<uint8_t*>(surface->pixels) + place_.y * surface->pitch + place_.x * 4,
+                  surface->pitch);
   }
 
   // Window rectangle of picture pixels `part`, after painting it; copies
@@ -738,9 +531,9 @@ class SdlDisplay : public Display {
     SDL_Surface* surface = sdl.GetWindowSurface(window_);
     if (!fit(surface)) return;
     rects_.clear();
-    for (const Band& band : bands_) {
-      auto [x0, x1] = across_.window_span(band.left, band.right);
-      auto [y0, y1] = down_.window_span(band.top, band.bottom);
+    for (const PageRect& band : bands_) {
+      auto [x0, x1] = scaler_.across().span_of(band.left, band.right);
+      auto [y0, y1] = scaler_.down().span_of(band.top, band.bottom);
       // In a window smaller than the page some page pixels are not shown.
       if (x0 > x1 || y0 > y1) continue;
       paint(surface, x0, y0, x1, y1);
@@ -753,22 +546,21 @@ class SdlDisplay : public Display {
   SDL_Window* window_ = nullptr;
   SDL_Surface* canvas_ = nullptr;  // only for surfaces of other formats
   SDL_Rect place_{0, 0, 0, 0};     // where the picture goes in the window
-  AxisScale across_, down_;
-  uint32_t colours_[256];              // in the format painted, by page byte (low 4 bits count)
-  const void* colours_for_ = nullptr;  // the surface format they are in, or this for the canvas
-  WindowPlacement windowed_;           // the last place and size out of fullscreen
-  bool fullscreen_by_hand_ = false;    // no window manager: cover the display ourselves
-  bool covering_ = false;              // fullscreen by hand now
+  WindowScaler scaler_;
+  const void* colours_for_ =
+      nullptr;                // the surface format the colours are in, or this for the canvas
+  WindowPlacement windowed_;  // the last place and size out of fullscreen
+  bool fullscreen_by_hand_ = false;  // no window manager: cover the display ourselves
+  bool covering_ = false;            // fullscreen by hand now
   bool closed_ = false;
   bool has_page_ = false;
   int previous_window_ = -1;  // the connection keeping the last program's window
   int handed_on_ = -1;        // this window's connection, left open for the next program
   ConsoleKeyboard keys_;
   std::vector<PumpedPointer> pointers_;
-  std::vector<Band> bands_, open_;
+  PageChanges changes_;
+  std::vector<PageRect> bands_;  // what changed in the last present
   std::vector<SDL_Rect> rects_;
-  std::vector<uint32_t> expanded_;    // page rows expanded across, for paint
-  std::vector<size_t> expansion_of_;  // per page row: the expanded row it uses
   uint8_t page_[kScreenWidth * kScreenHeight];
 };
 

@@ -1,0 +1,118 @@
+#include "platform/page_changes.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/graphics.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Unchanged rows, or columns, between two changes that still share one
+// rectangle.
+constexpr int kBandGapRows = 3;
+constexpr int kRunGapColumns = 4;
+// Runs of one row fewer than this many unchanged pixels apart are one run.
+constexpr int kRunJoinPixels = 8;
+
+constexpr int kWords = kScreenWidth / 64;
+static_assert(kScreenWidth % 64 == 0, "a row is whole 64-bit words of its mask");
+
+// Bit x of the mask: whether pixel x of the row changed.
+void changed_mask(const uint8_t* now, const uint8_t* was, uint64_t mask[kWords]) {
+  for (int w = 0; w < kWords; ++w) {
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    for (int k = 0; k < 4; ++k) {
+      const int at = w * 64 + k * 16;
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + at));
+      const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+      bits |= static_cast<uint64_t>(~same & 0xFFFFu) << (16 * k);
+    }
+#else
+    for (int i = 0; i < 64; ++i)
+      bits |= static_cast<uint64_t>(now[w * 64 + i] != was[w * 64 + i]) << i;
+#endif
+    mask[w] = bits;
+  }
+}
+
+// The first pixel from `from` on whose bit is `set`, or kScreenWidth.
+int next_bit(const uint64_t mask[kWords], int from, bool set) {
+  int w = from / 64;
+  if (w >= kWords) return kScreenWidth;
+  uint64_t bits = (set ? mask[w] : ~mask[w]) & (~uint64_t{0} << (from % 64));
+  while (bits == 0) {
+    if (++w == kWords) return kScreenWidth;
+    bits = set ? mask[w] : ~mask[w];
+  }
+  return w * 64 + __builtin_ctzll(bits);
+}
+
+}  // namespace
+
+void PageChanges::find(const uint8_t* now, uint8_t* was, std::vector<PageRect>* changes) {
+  changes->clear();
+  open_.clear();
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const uint8_t* row_now = now + y * kScreenWidth;
+    uint8_t* row_was = was + y * kScreenWidth;
+    if (std::memcmp(row_now, row_was, kScreenWidth) == 0) continue;
+    // Rectangles that ended some rows above are complete.
+    for (size_t i = 0; i < open_.size();) {
+      if (y - open_[i].bottom > kBandGapRows + 1) {
+        changes->push_back(open_[i]);
+        open_[i] = open_.back();
+        open_.pop_back();
+      } else {
+        ++i;
+      }
+    }
+    uint64_t mask[kWords];
+    changed_mask(row_now, row_was, mask);
+    for (int left = next_bit(mask, 0, true); left < kScreenWidth;) {
+      int end = next_bit(mask, left, false);
+      int next = next_bit(mask, end, true);
+      while (next < kScreenWidth && next - end < kRunJoinPixels) {
+        end = next_bit(mask, next, false);
+        next = next_bit(mask, end, true);
+      }
+      add_run(left, end - 1, y);
+      left = next;
+    }
+    std::memcpy(row_was, row_now, kScreenWidth);
+  }
+  changes->insert(changes->end(), open_.begin(), open_.end());
+}
+
+// Adds columns [left, right] of row y to the rectangle above that they
+// overlap or come near, merging rectangles they join, or starts one.
+void PageChanges::add_run(int left, int right, int y) {
+  PageRect* joined = nullptr;
+  for (size_t i = 0; i < open_.size();) {
+    PageRect& rect = open_[i];
+    if (left > rect.right + kRunGapColumns || right < rect.left - kRunGapColumns) {
+      ++i;
+      continue;
+    }
+    if (joined == nullptr) {
+      joined = &rect;
+      rect.left = std::min(rect.left, left), rect.right = std::max(rect.right, right);
+      rect.bottom = y;
+      ++i;
+      continue;
+    }
+    joined->left = std::min(joined->left, rect.left);
+    joined->right = std::max(joined->right, rect.right);
+    joined->top = std::min(joined->top, rect.top);
+    const size_t at = static_cast<size_t>(joined - open_.data());
+    open_[i] = open_.back();
+    open_.pop_back();
+    joined = &open_[at];
+  }
+  if (joined == nullptr) open_.push_back(PageRect{left, y, right, y});
+}
