@@ -33,14 +33,18 @@ double thread_cpu_seconds() {
 }
 
 // Two different pages, so every present in turn has a changed page to show:
-// bands of 14 like rows, as the screens have, or (every_row) no two rows
-// alike, the most work a page can make.
-std::vector<uint8_t> test_page(int seed, bool every_row = false) {
+// bands of 14 like rows, as the screens have, or (worst) pixels of random
+// colours, no two rows alike and no two neighbours more often than chance,
+// the most work a page can make.
+std::vector<uint8_t> test_page(int seed, bool worst = false) {
   std::vector<uint8_t> page(kScreenWidth * kScreenHeight);
+  uint32_t random = 2463534242u + static_cast<uint32_t>(seed);
   for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      random ^= random << 13, random ^= random >> 17, random ^= random << 5;
       page[y * kScreenWidth + x] =
-          static_cast<uint8_t>((x / 8 + (every_row ? 3 * y : y / 14) + seed) % 16);
+          static_cast<uint8_t>(worst ? random >> 28 : (x / 8 + y / 14 + seed) % 16);
+    }
   return page;
 }
 
@@ -102,7 +106,7 @@ BENCHMARK(BM_WindowPresentSmallChange)->Unit(benchmark::kMicrosecond);
 // A whole new page to the window, against copying 960 x 720 x 4 bytes
 // (a window's pixels) from one buffer to another. Each iteration does both;
 // update_ms and copy_ms are their CPU times, ratio the one over the other.
-// Argument 0: pages in bands of like rows; 1: no two rows alike.
+// Argument 0: pages in bands of like rows; 1: pixels of random colours.
 void BM_WindowFullUpdateAgainstCopy(benchmark::State& state) {
   std::string error;
   Display* display = shared_window(&error);
@@ -110,8 +114,8 @@ void BM_WindowFullUpdateAgainstCopy(benchmark::State& state) {
     state.SkipWithError(("no window: " + error).c_str());
     return;
   }
-  const bool every_row = state.range(0) != 0;
-  const std::vector<uint8_t> pages[2] = {test_page(0, every_row), test_page(1, every_row)};
+  const bool worst = state.range(0) != 0;
+  const std::vector<uint8_t> pages[2] = {test_page(0, worst), test_page(1, worst)};
   std::vector<uint32_t> from(960 * 720, 0x00AAAA), to(960 * 720);
   display->present(pages[0].data());
   double update_seconds = 0, copy_seconds = 0;

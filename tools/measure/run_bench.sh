@@ -29,7 +29,7 @@ cat <<EOF
    BM_WindowFullUpdateAgainstCopy/N: a whole new page to a 960 x 720 SDL window on Xvfb,
      against copying 960 x 720 x 4 bytes in the same iteration; update_ms and copy_ms are
      CPU times of the thread, ratio the one over the other (goal 3x). N=0: pages in bands
-     of 14 like rows, as the screens have; N=1: no two rows alike, the most work.
+     of 14 like rows, as the screens have; N=1: pixels of random colours, the most work.
    Each figure: mean, median and spread of 5 repetitions (the "Time" column is the
    measured time; "CPU" there is the benchmark loop's own, setup included).
    The other benchmarks in the same table (drawing primitives, window present) are
