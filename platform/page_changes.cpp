@@ -53,6 +53,32 @@ int next_bit(const uint64_t mask[kWords], int from, bool set) {
   return w * 64 + __builtin_ctzll(bits);
 }
 
+// The changed pixels with every gap of fewer than kRunJoinPixels unchanged
+// ones filled in, word by word, so that a row of scattered changes is read
+// off in a few runs instead of gap by gap. Before its first change a row
+// may gain a few pixels; past its end it counts as unchanged.
+void join_short_gaps(const uint64_t mask[kWords], uint64_t joined[kWords]) {
+  static_assert(kRunJoinPixels >= 1 && kRunJoinPixels < 64);
+  uint64_t unchanged[kWords + 1];
+  for (int w = 0; w < kWords; ++w) unchanged[w] = ~mask[w];
+  unchanged[kWords] = ~uint64_t{0};
+  // Bit x: pixels x to x + kRunJoinPixels - 1 are all unchanged.
+  uint64_t gap_start[kWords];
+  for (int w = 0; w < kWords; ++w) {
+    uint64_t bits = unchanged[w];
+    for (int k = 1; k < kRunJoinPixels; ++k)
+      bits &= unchanged[w] >> k | unchanged[w + 1] << (64 - k);
+    gap_start[w] = bits;
+  }
+  // Bit x: pixel x lies in such a stretch, so in a gap long enough to part.
+  for (int w = 0; w < kWords; ++w) {
+    uint64_t parted = gap_start[w];
+    for (int k = 1; k < kRunJoinPixels; ++k)
+      parted |= gap_start[w] << k | (w > 0 ? gap_start[w - 1] >> (64 - k) : 0);
+    joined[w] = ~parted;
+  }
+}
+
 }  // namespace
 
 void PageChanges::find(const uint8_t* now, uint8_t* was, std::vector<PageRect>* changes) {
@@ -74,15 +100,12 @@ void PageChanges::find(const uint8_t* now, uint8_t* was, std::vector<PageRect>* 
     }
     uint64_t mask[kWords];
     changed_mask(row_now, row_was, mask);
-    for (int left = next_bit(mask, 0, true); left < kScreenWidth;) {
-      int end = next_bit(mask, left, false);
-      int next = next_bit(mask, end, true);
-      while (next < kScreenWidth && next - end < kRunJoinPixels) {
-        end = next_bit(mask, next, false);
-        next = next_bit(mask, end, true);
-      }
-      add_run(left, end - 1, y);
-      left = next;
+    uint64_t joined[kWords];
+    join_short_gaps(mask, joined);
+    for (int start = next_bit(joined, 0, true); start < kScreenWidth;) {
+      const int end = next_bit(joined, start, false);
+      add_run(next_bit(mask, start, true), end - 1, y);
+      start = next_bit(joined, end, true);
     }
     std::memcpy(row_was, row_now, kScreenWidth);
   }

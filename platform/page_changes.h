@@ -6,7 +6,8 @@
 // share a rectangle, since each rectangle costs a request of its own and a
 // few unchanged pixels cost little. A row is compared whole first; a
 // changed one is compared 16 pixels at a time into a mask of its changed
-// pixels, whose runs are read off by bit.
+// pixels, in which gaps too short to part two runs are filled in a few
+// steps a word, so that a page of scattered changes costs little.
 #pragma once
 
 #include <cstdint>

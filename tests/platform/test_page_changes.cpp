@@ -85,6 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A few pixels apart, across or down: one rectangle.
         Case{"near_across", {{100, 50, 110, 60}, {115, 50, 120, 60}}, {{100, 50, 120, 60}}},
         Case{"near_down", {{100, 50, 110, 60}, {100, 64, 110, 70}}, {{100, 50, 110, 70}}},
+        // In one row, seven unchanged pixels still join, eight part (here
+        // across a 64-pixel word of the mask, and past the four columns by
+        // which a rectangle reaches for more).
+        Case{"gap_of_7_joins", {{120, 50, 124, 50}, {132, 50, 140, 50}}, {{120, 50, 140, 50}}},
+        Case{"gap_of_8_parts",
+             {{120, 50, 125, 50}, {134, 50, 140, 50}},
+             {{120, 50, 125, 50}, {134, 50, 140, 50}}},
         // Far apart: two.
         Case{"far_across",
              {{100, 50, 110, 60}, {300, 50, 310, 60}},
