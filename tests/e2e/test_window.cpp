@@ -244,13 +244,15 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   // Xvfb picks a free display number itself and writes it to a pipe once
-  // it accepts connections.
+  // it accepts connections. Its keys do not repeat: xdotool held up by a
+  // busy machine between a key's press and release would otherwise type
+  // the key again (a second Down moves the bar past the row meant).
   void start_xvfb(const std::string& screen = "1600x1200x24") {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = start(
-        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
-        environment_with({}, {}), root_, log_, -1, fds[1]);
+    xvfb_ = start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                   "-nolisten", "tcp", "-r"},
+                  environment_with({}, {}), root_, log_, -1, fds[1]);
     close(fds[1]);
     std::string number;
     auto deadline = ClockType::now() + kPatience;

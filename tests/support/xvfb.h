@@ -1,6 +1,8 @@
 // A virtual X server for the tests and benchmarks that open a real window.
 // Xvfb picks a free display number itself and writes it to a pipe once it
-// takes connections; it ends with its owner, even when that is killed.
+// takes connections; it ends with its owner, even when that is killed. Its
+// keys do not repeat: a test's typist held up by a busy machine between a
+// key's press and release would otherwise type the key again.
 #pragma once
 
 #include <fcntl.h>
@@ -26,7 +28,7 @@ class VirtualX {
       dup2(null, 1);
       dup2(null, 2);
       execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0",
-             "1280x1024x24", "-nolisten", "tcp", nullptr);
+             "1280x1024x24", "-nolisten", "tcp", "-r", nullptr);
       _exit(127);
     }
     close(fds[1]);
