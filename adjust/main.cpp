@@ -27,7 +27,8 @@ const char kHelp[] =
 
 int main(int argc, char** argv) {
   if (int status = answer_help_or_version(argc, argv, "adjust", kHelp); status >= 0) return status;
-  if (int status = platform_open("Keymarch - Settings Menu", kKeymarchWindowIcon); status != 0)
+  if (int status = platform_open("adjust", "Keymarch - Settings Menu", kKeymarchWindowIcon);
+      status != 0)
     return status;
   int status = adjust_main(argc, argv);
   platform_close();

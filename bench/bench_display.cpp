@@ -62,7 +62,7 @@ Display* shared_window(std::string* error) {
   static const std::unique_ptr<Display> window = [] {
     virtual_x();
     std::unique_ptr<Display> opened =
-        open_sdl_display("Keymarch - Benchmark", {}, kBenchWindow, &open_error);
+        open_sdl_display("bench_display", "Keymarch - Benchmark", {}, kBenchWindow, &open_error);
     if (opened != nullptr) {
       std::string typed;
       opened->pump(0, &typed);

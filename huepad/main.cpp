@@ -27,7 +27,8 @@ const char kHelp[] =
 
 int main(int argc, char** argv) {
   if (int status = answer_help_or_version(argc, argv, "huepad", kHelp); status >= 0) return status;
-  if (int status = platform_open("Keymarch - Paintbrush Menu", kKeymarchWindowIcon); status != 0)
+  if (int status = platform_open("huepad", "Keymarch - Paintbrush Menu", kKeymarchWindowIcon);
+      status != 0)
     return status;
   int status = huepad_main(argc, argv);
   platform_close();

@@ -206,7 +206,7 @@ class SdlDisplay : public Display {
 
   // SDL must be loaded. Returns false with SDL's reason; the destructor
   // cleans up what was made.
-  bool open(const char* title, const char* drivers, const WindowIcon& icon,
+  bool open(const char* program, const char* title, const char* drivers, const WindowIcon& icon,
             const std::optional<WindowPlacement>& remembered, std::string* error) {
     previous_window_ = take_previous_window();
     if (drivers != nullptr) sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers);
@@ -238,6 +238,8 @@ class SdlDisplay : public Display {
     if (x11) {
       sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       tolerate_late_x11_wakeups();
+      // Ends the program at once with a line of its own when the X server goes.
+      end_when_x11_connection_lost(program);
     }
     sdl.StartTextInput();
     return true;
@@ -566,12 +568,13 @@ class SdlDisplay : public Display {
 
 }  // namespace
 
-std::unique_ptr<Display> open_sdl_display(const char* title, const WindowIcon& icon,
+std::unique_ptr<Display> open_sdl_display(const char* program, const char* title,
+                                          const WindowIcon& icon,
                                           const std::optional<WindowPlacement>& remembered,
                                           std::string* error) {
   const char* drivers;
   if (!choose_video_drivers(&drivers, error) || !load_sdl(error)) return nullptr;
   auto display = std::make_unique<SdlDisplay>();
-  if (!display->open(title, drivers, icon, remembered, error)) return nullptr;
+  if (!display->open(program, title, drivers, icon, remembered, error)) return nullptr;
   return display;
 }

@@ -12,6 +12,8 @@
 // A window titled `title` with the icon (none when icon.size is 0), where
 // `remembered` places it or else at its default size in the middle of the
 // screen; nullptr with SDL's reason in *error when none can be opened.
-std::unique_ptr<Display> open_sdl_display(const char* title, const WindowIcon& icon,
+// `program` starts the line that ends the program when the display is lost.
+std::unique_ptr<Display> open_sdl_display(const char* program, const char* title,
+                                          const WindowIcon& icon,
                                           const std::optional<WindowPlacement>& remembered,
                                           std::string* error);

@@ -5,6 +5,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -15,7 +19,25 @@ int pass_late_wakeups(Display* display, XErrorEvent* event) {
   return previous_handler != nullptr ? previous_handler(display, event) : 0;
 }
 
+std::string lost_connection_prefix;
+
+[[noreturn]] int end_at_once(Display*) {
+  std::fprintf(stderr, "%s: lost the connection to the display\n", lost_connection_prefix.c_str());
+  std::fflush(nullptr);
+  _exit(1);
+}
+
 }  // namespace
+
+void end_when_x11_connection_lost(const char* prefix) {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (x11 == nullptr) return;
+  auto set_handler =
+      reinterpret_cast<decltype(&XSetIOErrorHandler)>(dlsym(x11, "XSetIOErrorHandler"));
+  if (set_handler == nullptr) return;
+  lost_connection_prefix = prefix;
+  set_handler(end_at_once);
+}
 
 void tolerate_late_x11_wakeups() {
   static bool installed = false;

@@ -11,6 +11,14 @@
 // that SDL already loaded; does nothing when there is none.
 void tolerate_late_x11_wakeups();
 
+// When the X connection breaks (the X server ended, the desktop session
+// closed), Xlib's own handler ends the program through exit(), whose
+// clean-up then takes the window down over the dead connection, and SDL
+// spins there for ever at full speed. Ends the program at once instead, with
+// status 1 after one line on standard error that starts with prefix.
+// Does nothing when libX11 is not loaded.
+void end_when_x11_connection_lost(const char* prefix);
+
 #include <SDL2/SDL_stdinc.h>
 #include <SDL2/SDL_video.h>
 

@@ -116,7 +116,7 @@ bool load_key_feed(bool headless, KeyFeed* feed) {
 
 }  // namespace
 
-int platform_open(const char* window_title, const WindowIcon& icon) {
+int platform_open(const char* program, const char* window_title, const WindowIcon& icon) {
   const char* video = std::getenv("KEYMARCH_VIDEO");
   bool headless = video != nullptr && strcasecmp(video, "headless") == 0;
   if (!headless && video != nullptr && *video != '\0' && strcasecmp(video, "window") != 0) {
@@ -134,12 +134,12 @@ int platform_open(const char* window_title, const WindowIcon& icon) {
     display = open_headless_display(false);
   } else {
     std::string error;
-    display = open_sdl_display(window_title, icon, take_remembered_placement(), &error);
+    display = open_sdl_display(program, window_title, icon, take_remembered_placement(), &error);
     if (display == nullptr) {
       std::fprintf(stderr,
                    "%s: cannot open a window: %s (set KEYMARCH_VIDEO=headless to run without "
                    "one)\n",
-                   window_title, printable(error).c_str());
+                   program, printable(error).c_str());
       return 2;
     }
   }

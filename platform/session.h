@@ -14,9 +14,10 @@
 
 // Opens the display and the key script named by the environment. Returns 0,
 // or 2 after one line on standard error (no window, unreadable or bad key
-// script); no graphics have started then. A window takes the icon and
-// opens where the last one was (window_state.h).
-int platform_open(const char* window_title, const WindowIcon& icon = {});
+// script); no graphics have started then. A window takes the title and the
+// icon and opens where the last one was (window_state.h). `program` starts
+// the window's error lines, as it starts the program's own.
+int platform_open(const char* program, const char* window_title, const WindowIcon& icon = {});
 
 // For in-process tests: headless, keys from script_text (same language as a
 // key script file), and a virtual clock, so pauses and wait: tokens take no

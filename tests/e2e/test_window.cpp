@@ -777,4 +777,23 @@ TEST_F(WindowEndToEnd, ClosingTheWindowWhileASaveWaitsForALockEndsTheProgram) {
   EXPECT_EQ(hex(read_file(file)), hex(default_file()));
 }
 
+// The X server ends under the program (the desktop session closed): the
+// program ends at once with status 1 and one line, rather than spinning in
+// its clean-up over the dead connection.
+TEST_F(WindowEndToEnd, LostDisplayEndsTheProgram) {
+  fs::path folder;
+  Window settings = settings_menu_in_window(&folder);
+  ASSERT_NE(settings, 0u);
+  XCloseDisplay(display_);  // the test's own connection would die as well
+  display_ = nullptr;
+  stop(xvfb_);
+  xvfb_ = 0;
+  int status = 0;
+  ASSERT_TRUE(wait_for(program_, &status)) << "the program goes on without its display";
+  program_ = 0;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describe_status(status);
+  EXPECT_NE(testsupport::read_text(log_).find("adjust: lost the connection to the display\n"),
+            std::string::npos);
+}
+
 }  // namespace

@@ -105,7 +105,7 @@ TEST(Keyboard, PauseObserverSeesEveryPauseWithItsLength) {
 TEST(Keyboard, HeadlessWithoutScriptEndsAtTheFirstLookForAKey) {
   setenv("KEYMARCH_VIDEO", "HeadLess", 1);
   unsetenv("KEYMARCH_KEYS");
-  ASSERT_EQ(platform_open("Keymarch - Test"), 0);
+  ASSERT_EQ(platform_open("test", "Keymarch - Test"), 0);
   EXPECT_FALSE(quit_requested());
   EXPECT_TRUE(kbhit());
   EXPECT_EQ(getch(), KEY_QUIT);

@@ -262,7 +262,7 @@ class ScriptFile : public ::testing::Test {
   // platform_open's status and what it printed.
   std::pair<int, std::string> open() {
     ::testing::internal::CaptureStderr();
-    int status = platform_open("Keymarch - Test");
+    int status = platform_open("test", "Keymarch - Test");
     return {status, ::testing::internal::GetCapturedStderr()};
   }
   std::filesystem::path path_;

@@ -66,7 +66,7 @@ TEST_F(HandOver, NextProgramGoesOnAtTheHandedPosition) {
   setenv("KEYMARCH_KEYS", (dir_ / "keys.txt").c_str(), 1);
   setenv("KEYMARCH_KEYS_POS", "1", 1);
   setenv("KEYMARCH_VIDEO", "headless", 1);
-  ASSERT_EQ(platform_open("Keymarch - Paintbrush Menu"), 0);
+  ASSERT_EQ(platform_open("huepad", "Keymarch - Paintbrush Menu"), 0);
   EXPECT_EQ(getch(), 'Y');
   EXPECT_EQ(getch(), 0);
   EXPECT_EQ(getch(), SCAN_DOWN);

@@ -41,7 +41,7 @@ const HeadlessOpen kHeadlessOpens[] = {
      [] {
        unsetenv("KEYMARCH_KEYS");
        setenv("KEYMARCH_VIDEO", "headless", 1);
-       bool opened = platform_open("Keymarch - Settings Menu") == 0;
+       bool opened = platform_open("adjust", "Keymarch - Settings Menu") == 0;
        unsetenv("KEYMARCH_VIDEO");
        return opened;
      }},
@@ -128,7 +128,7 @@ TEST(SdlLoading, WindowWithoutUsableSdlFailsWithOneLine) {
 
     ASSERT_TRUE(WIFEXITED(status)) << message;
     EXPECT_EQ(WEXITSTATUS(status), 2) << message;
-    EXPECT_EQ(message.rfind("Keymarch - Settings Menu: cannot open a window: ", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("adjust: cannot open a window: ", 0), 0u) << message;
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     EXPECT_NE(message.find("KEYMARCH_VIDEO=headless"), std::string::npos) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;

@@ -139,7 +139,7 @@ std::optional<uint32_t> xwd_pixel(const std::string& dump, int x, int y) {
 }
 
 TEST_F(VirtualDisplay, WindowOpensWithItsTitleAndShowsThePage) {
-  ASSERT_EQ(platform_open("Keymarch - Window Test"), 0);
+  ASSERT_EQ(platform_open("test", "Keymarch - Window Test"), 0);
   int driver = VGA, mode = VGAMED;
   initgraph(&driver, &mode, "");
   for (int y = 0; y < kScreenHeight; ++y)
@@ -165,7 +165,7 @@ TEST_F(VirtualDisplay, WindowFollowsSmallChangesAndResizing) {
   if (!on_path("xdotool") || !on_path("xwd")) GTEST_SKIP() << "needs xdotool and xwd";
   // As a hand-over would pass it: a 960 x 720 window.
   setenv("KEYMARCH_WINDOW", "width=960 height=720 x=10 y=10 fullscreen=no", 1);
-  ASSERT_EQ(platform_open("Keymarch - Resize Test"), 0);
+  ASSERT_EQ(platform_open("test", "Keymarch - Resize Test"), 0);
   int driver = VGA, mode = VGAMED;
   initgraph(&driver, &mode, "");
   for (int y = 0; y < kScreenHeight; ++y)
@@ -201,7 +201,7 @@ TEST_F(VirtualDisplay, RealKeyEventsArriveAsBytes) {
   if (!on_path("xdotool")) GTEST_SKIP() << "xdotool is not available";
   // Only a bound in case the events never come: the keys end the test.
   use_script("wait:60000");
-  ASSERT_EQ(platform_open("Keymarch - Key Test"), 0);
+  ASSERT_EQ(platform_open("test", "Keymarch - Key Test"), 0);
   std::string id = window_named("Keymarch - Key Test");
   ASSERT_FALSE(id.empty());
   pid_t typist = spawn({"xdotool", "windowfocus", "--sync", id, "key", "--delay", "20", "Down", "y",
@@ -215,7 +215,7 @@ TEST_F(VirtualDisplay, RealKeyEventsArriveAsBytes) {
 
 TEST_F(VirtualDisplay, ClosingTheWindowQuits) {
   use_script("wait:60000");
-  ASSERT_EQ(platform_open("Keymarch - Close Test"), 0);
+  ASSERT_EQ(platform_open("test", "Keymarch - Close Test"), 0);
   // This program does not link SDL: the close goes in through the library
   // the window loaded.
   void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
@@ -239,12 +239,12 @@ TEST(NoDisplay, WindowRequestedWithoutDisplayFailsWithOneLine) {
   unsetenv("KEYMARCH_KEYS");
   setenv("KEYMARCH_VIDEO", "window", 1);
   ::testing::internal::CaptureStderr();
-  int status = platform_open("Keymarch - Settings Menu");
+  int status = platform_open("adjust", "Keymarch - Settings Menu");
   std::string message = ::testing::internal::GetCapturedStderr();
   unsetenv("KEYMARCH_VIDEO");
   if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(message.rfind("Keymarch - Settings Menu: cannot open a window: ", 0), 0u) << message;
+  EXPECT_EQ(message.rfind("adjust: cannot open a window: ", 0), 0u) << message;
   EXPECT_NE(message.find("KEYMARCH_VIDEO=headless"), std::string::npos) << message;
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
 }
