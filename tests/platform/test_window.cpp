@@ -20,6 +20,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/session.h"
+#include "tests/platform/x11_keymap.h"
 #include "tests/support/folder.h"
 #include "tests/support/xvfb.h"
 
@@ -199,6 +200,7 @@ TEST_F(VirtualDisplay, WindowFollowsSmallChangesAndResizing) {
 
 TEST_F(VirtualDisplay, RealKeyEventsArriveAsBytes) {
   if (!on_path("xdotool")) GTEST_SKIP() << "xdotool is not available";
+  ASSERT_TRUE(give_keysym_a_key(server_->display(), "eacute"));
   // Only a bound in case the events never come: the keys end the test.
   use_script("wait:60000");
   ASSERT_EQ(platform_open("test", "Keymarch - Key Test"), 0);

@@ -2,7 +2,10 @@
 // Xvfb picks a free display number itself and writes it to a pipe once it
 // takes connections; it ends with its owner, even when that is killed. Its
 // keys do not repeat: a test's typist held up by a busy machine between a
-// key's press and release would otherwise type the key again.
+// key's press and release would otherwise type the key again. It does not
+// reset when its last client leaves, as an X server does by default, so
+// what a test sets up on it (a keyboard mapping) lasts between connections
+// and a window opened meanwhile does not meet a server starting afresh.
 #pragma once
 
 #include <fcntl.h>
@@ -28,7 +31,7 @@ class VirtualX {
       dup2(null, 1);
       dup2(null, 2);
       execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0",
-             "1280x1024x24", "-nolisten", "tcp", "-r", nullptr);
+             "1280x1024x24", "-nolisten", "tcp", "-r", "-noreset", nullptr);
       _exit(127);
     }
     close(fds[1]);

@@ -12,13 +12,6 @@
 # gets its own path there instead. valgrind.supp beside this script holds
 # what libraries outside the project lose on their own. Exit status 0 only
 # when every test program passes and no log shows an error.
-#
-# One test is left out here: VirtualDisplay.RealKeyEventsArriveAsBytes types
-# 'é' with xdotool, which has no key for it on the virtual display's US
-# keymap and changes keyboard mappings to type it. Under memcheck the slowed
-# program never gets that key (its X library meets the mapping changes
-# late), and the test would wait out its 60 s bound. Every other build runs
-# it.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,12 +22,11 @@ mkdir -p "$logs"
 export KEYMARCH_BIN_DIR="$build/bin"
 
 status=0
-declare -A left_out=([platform_test_window]='-VirtualDisplay.RealKeyEventsArriveAsBytes')
 
 for test in "$build"/bin/*_test_*; do
   name=$(basename "$test")
   start=$(date +%s)
-  GTEST_FILTER=${left_out[$name]:-*} valgrind --tool=memcheck --error-exitcode=42 --leak-check=full \
+  valgrind --tool=memcheck --error-exitcode=42 --leak-check=full \
     --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite \
     --track-origins=yes --trace-children=yes --suppressions="$here/valgrind.supp" \
     --trace-children-skip='*/Xvfb,*/xdotool,*/xwd,*/sh,*/bash,*/env,*/menu.exe,*/screen.exe' \
