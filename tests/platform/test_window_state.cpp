@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "platform/window_state.h"
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
+#include "tests/support/user.h"
 
 namespace {
 
@@ -182,12 +185,18 @@ TEST_F(RememberedPlacement, FailedWriteLeavesTheOldFileAndSaysWhy) {
   setenv("XDG_STATE_HOME", folder_.path().c_str(), 1);
   EXPECT_EQ(take_remembered_placement()->width, 800);
 
-  // A folder that takes no new file (root may write there all the same).
-  ASSERT_EQ(chmod(state_file().parent_path().c_str(), 0500), 0);
-  const bool saved = save_window_placement({1024, 768, 0, 0, false}, &error);
+  // A folder, and a file in it, that the user may read but not write (root
+  // writes anywhere, so then the save runs as nobody).
+  ASSERT_EQ(chmod(folder_.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(state_file().parent_path().c_str(), 0555), 0);
+  ASSERT_EQ(chmod(state_file().c_str(), 0444), 0);
+  const std::string result = testsupport::as_user([] {
+    std::string error;
+    return save_window_placement({1024, 768, 0, 0, false}, &error) ? "saved" : error;
+  });
   chmod(state_file().parent_path().c_str(), 0700);
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
-  EXPECT_FALSE(saved);
+  EXPECT_NE(result.find(state_file().string()), std::string::npos) << result;
+  EXPECT_NE(result.find(std::strerror(EACCES)), std::string::npos) << result;
   EXPECT_EQ(take_remembered_placement()->width, 800);
   EXPECT_EQ(testsupport::listing(state_file().parent_path()), std::vector<std::string>{"window"});
 }
