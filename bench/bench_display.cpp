@@ -82,7 +82,7 @@ void BM_WindowPresent(benchmark::State& state) {
   }
   const std::vector<uint8_t> pages[2] = {test_page(0), test_page(1)};
   int n = 0;
-  for (auto _ : state) display->present(pages[++n & 1].data());
+  for (auto _ : state) display->present(pages[++n & 1].data(), kAllPageRows);
 }
 BENCHMARK(BM_WindowPresent)->Unit(benchmark::kMicrosecond);
 
@@ -97,9 +97,9 @@ void BM_WindowPresentSmallChange(benchmark::State& state) {
   std::vector<uint8_t> pages[2] = {test_page(0), test_page(0)};
   for (int y = 100; y < 140; ++y)
     for (int x = 40; x < 80; ++x) pages[1][y * kScreenWidth + x] = 14;
-  display->present(pages[0].data());
+  display->present(pages[0].data(), kAllPageRows);
   int n = 0;
-  for (auto _ : state) display->present(pages[++n & 1].data());
+  for (auto _ : state) display->present(pages[++n & 1].data(), kAllPageRows);
 }
 BENCHMARK(BM_WindowPresentSmallChange)->Unit(benchmark::kMicrosecond);
 
@@ -117,12 +117,12 @@ void BM_WindowFullUpdateAgainstCopy(benchmark::State& state) {
   const bool worst = state.range(0) != 0;
   const std::vector<uint8_t> pages[2] = {test_page(0, worst), test_page(1, worst)};
   std::vector<uint32_t> from(960 * 720, 0x00AAAA), to(960 * 720);
-  display->present(pages[0].data());
+  display->present(pages[0].data(), kAllPageRows);
   double update_seconds = 0, copy_seconds = 0;
   int n = 0;
   for (auto _ : state) {
     const double start = thread_cpu_seconds();
-    display->present(pages[++n & 1].data());
+    display->present(pages[++n & 1].data(), kAllPageRows);
     const double presented = thread_cpu_seconds();
     std::memcpy(to.data(), from.data(), to.size() * sizeof(uint32_t));
     benchmark::DoNotOptimize(to.data());
@@ -150,8 +150,8 @@ void BM_WindowPresentUnchanged(benchmark::State& state) {
     return;
   }
   const std::vector<uint8_t> page = test_page(0);
-  display->present(page.data());
-  for (auto _ : state) display->present(page.data());
+  display->present(page.data(), kAllPageRows);
+  for (auto _ : state) display->present(page.data(), kAllPageRows);
 }
 BENCHMARK(BM_WindowPresentUnchanged)->Unit(benchmark::kMicrosecond);
 
@@ -159,7 +159,7 @@ void BM_HeadlessPresent(benchmark::State& state) {
   auto display = open_headless_display(false);
   const std::vector<uint8_t> pages[2] = {test_page(0), test_page(1)};
   int n = 0;
-  for (auto _ : state) display->present(pages[++n & 1].data());
+  for (auto _ : state) display->present(pages[++n & 1].data(), kAllPageRows);
 }
 BENCHMARK(BM_HeadlessPresent);
 

@@ -164,7 +164,7 @@ using SteadyClock = std::chrono::steady_clock;
 // key moved it to.
 class ProbeDisplay : public Display {
  public:
-  void present(const uint8_t* pixels) override {
+  void present(const uint8_t* pixels, PageRows) override {
     // The bar's white at x 500, where no text lies, on row 1 (y 94..102)
     // or row 2 (y 104..112) of the Settings Menu.
     const int row = pixels[98 * kScreenWidth + 500] == 15    ? 1

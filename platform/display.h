@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "platform/pointer.h"
 #include "platform/window_state.h"
 
@@ -32,8 +33,10 @@ struct PumpedPointer {
 class Display {
  public:
   virtual ~Display() = default;
-  // Shows a page: kScreenWidth * kScreenHeight colour numbers, low 4 bits used.
-  virtual void present(const uint8_t* pixels) = 0;
+  // Shows a page: kScreenWidth * kScreenHeight colour numbers, low 4 bits
+  // used. Outside rows `written` it equals the page presented last (the
+  // first present is always of every row).
+  virtual void present(const uint8_t* pixels, PageRows written) = 0;
   // Waits for window events for at most timeout_ms (-1: until one comes,
   // though a backend may return sooner with none; 0: only take what is
   // there) and appends the bytes of typed keys to *typed. Returns false once

@@ -13,7 +13,7 @@ class HeadlessDisplay : public Display {
  public:
   explicit HeadlessDisplay(bool virtual_clock) : virtual_clock_(virtual_clock) {}
 
-  void present(const uint8_t*) override {}
+  void present(const uint8_t*, PageRows) override {}
 
   bool pump(long long timeout_ms, std::string*) override {
     // Nothing can arrive here: waiting for ever would never end.

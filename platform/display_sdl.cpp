@@ -8,11 +8,12 @@
 //
 // The picture fills the largest 4:3 rectangle the window holds, with black
 // bars beside it; window_scaler.h enlarges the page to it. Pixels go
-// straight into the window's own surface. A presented page is compared with
-// the last one, and only the rectangles that changed are drawn and sent, so
-// an animation costs little; an exposed or resized window is drawn again in
-// full from the kept page. Nothing is drawn before the first page, so the
-// first picture the user sees is the program's screen.
+// straight into the window's own surface. The rows the program drew in a
+// presented page are compared with the last one, and only the rectangles
+// that changed are drawn and sent, so an animation costs little; an
+// exposed or resized window is drawn again in full from the kept page.
+// Nothing is drawn before the first page, so the first picture the user
+// sees is the program's screen.
 //
 // Mouse presses and the wheel are handed on as pointer events at their place
 // on the page; the programs turn them into keys.
@@ -245,7 +246,7 @@ class SdlDisplay : public Display {
     return true;
   }
 
-  void present(const uint8_t* pixels) override {
+  void present(const uint8_t* pixels, PageRows written) override {
     if (!has_page_) {
       std::memcpy(page_, pixels, sizeof page_);
       has_page_ = true;
@@ -254,7 +255,7 @@ class SdlDisplay : public Display {
       release_previous_window();
       return;
     }
-    changes_.find(pixels, page_, &bands_);
+    changes_.find(pixels, page_, &bands_, written);
     if (!bands_.empty()) draw_bands();
   }
 

@@ -56,6 +56,8 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
   (void)mode;
   GraphicsState& g = graphics_state();
   for (auto& page : g.pages) page.fill(0);
+  g.written_first.fill(0);
+  g.written_last.fill(kScreenHeight - 1);
   g.reset_drawing();
   g.open = true;
 }
@@ -124,7 +126,9 @@ void setusercharsize(int mx, int dx, int my, int dy) {
 
 void putpixel(int x, int y, int colour) {
   if (x < 0 || x >= kScreenWidth || !row_on_page(y)) return;
-  graphics_state().active()[y * kScreenWidth + x] = uint8_t(colour & 15);
+  GraphicsState& g = graphics_state();
+  g.mark_written(g.active(), y, y);
+  g.active()[y * kScreenWidth + x] = uint8_t(colour & 15);
 }
 
 int getpixel(int x, int y) {
@@ -135,6 +139,16 @@ int getpixel(int x, int y) {
 const uint8_t* graph_page_pixels(int page) {
   assert(valid_page(page));
   return graphics_state().pages[valid_page(page) ? page : 0].data();
+}
+
+PageRows graph_take_written_rows(int page) {
+  assert(valid_page(page));
+  if (!valid_page(page)) return kAllPageRows;
+  GraphicsState& g = graphics_state();
+  const PageRows rows{g.written_first[page], g.written_last[page]};
+  g.written_first[page] = kScreenHeight;
+  g.written_last[page] = -1;
+  return rows;
 }
 
 void set_visual_page_hook(void (*hook)()) {

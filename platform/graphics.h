@@ -3,8 +3,9 @@
 //
 // Data flow: every call reads or changes one drawing state
 // (internal/graphics_state.h); primitives write colour numbers into the
-// active page; the display backend shows the visual page whenever the
-// program waits for a key or pauses.
+// active page and note the rows they wrote; the display backend shows the
+// visual page whenever the program waits for a key or pauses, comparing
+// only those rows with what it shows.
 // Colour numbers are used by their low four bits and every coordinate is
 // clipped to the page, so no input can index outside a table or a page.
 #pragma once
@@ -103,6 +104,17 @@ void putimage(int left, int top, const void* bitmap, int op);
 // Read access to a page's pixels (kScreenWidth * kScreenHeight colour
 // numbers, row after row), for the display backends, snapshots and tests.
 const uint8_t* graph_page_pixels(int page);
+
+// Rows first..last of a page; empty when first > last.
+struct PageRows {
+  int first, last;
+};
+constexpr PageRows kAllPageRows{0, kScreenHeight - 1};
+
+// The rows of `page` that drawing may have changed since the last call for
+// that page (all of them before the first), and starts anew: a display
+// compares only these with the page it shows.
+PageRows graph_take_written_rows(int page);
 
 // Called after every setvisualpage, so the display can show the switch at
 // once; the graphics layer itself knows nothing of displays.

@@ -75,6 +75,7 @@ void putimage(int left, int top, const void* bitmap, int op) {
   if (cx0 > cx1 || cy0 > cy1) return;
   const uint8_t* pixels = in + sizeof header;
   uint8_t* page = graphics_state().active();
+  graphics_state().mark_written(page, cy0, cy1);
   // Pixels are copied as stored, masked like every colour number.
   for (int64_t y = cy0; y <= cy1; ++y) {
     const uint8_t* src = pixels + (y - top) * width + (cx0 - left);

@@ -64,8 +64,11 @@ void walk(uint8_t* page, int64_t a0, int64_t b0, int64_t a1, int64_t b1, int64_t
   int64_t b = b0 + sb * q;
   int64_t index = a * stride_major + b * stride_minor;
   const int64_t minor_step = sb * stride_minor;
+  const int64_t first_index = index;
+  int64_t last_index = index;
   for (int64_t n = int64_t(hi - lo); n >= 0; --n) {
     page[index] = colour;
+    last_index = index;
     index += stride_major;
     rest += step;
     if (rest >= limit) {
@@ -73,6 +76,9 @@ void walk(uint8_t* page, int64_t a0, int64_t b0, int64_t a1, int64_t b1, int64_t
       index += minor_step;
     }
   }
+  // The rows of the first and the last pixel hold all the others.
+  const int64_t row_a = first_index / kScreenWidth, row_b = last_index / kScreenWidth;
+  graphics_state().mark_written(page, std::min(row_a, row_b), std::max(row_a, row_b));
 }
 
 void thin_line(uint8_t* page, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t colour) {

@@ -29,6 +29,7 @@ struct Input {
   std::function<void(unsigned)> pause_observer;
   PointerKeys pointer_keys;
   bool extended_half_read = false;  // getch gave the zero byte of an extended key last
+  int presented_page = -1;          // the page the display showed last, -1 before the first
 };
 
 Input& input() {
@@ -36,9 +37,16 @@ Input& input() {
   return state;
 }
 
+// Hands the display the shown page with the rows drawn since its last
+// present; after a switch of pages every row may differ.
 void present_shown_page() {
   Input& in = input();
-  if (in.display) in.display->present(graph_page_pixels(getvisualpage()));
+  if (!in.display) return;
+  const int page = getvisualpage();
+  PageRows written = graph_take_written_rows(page);
+  if (page != in.presented_page) written = kAllPageRows;
+  in.presented_page = page;
+  in.display->present(graph_page_pixels(page), written);
 }
 
 // Takes the window's events that are there, or waits up to timeout_ms for
@@ -96,6 +104,7 @@ void attach_display(std::unique_ptr<Display> display, KeyFeed feed) {
   in.feed = std::move(feed);
   in.quit = false;
   in.extended_half_read = false;
+  in.presented_page = -1;
   set_visual_page_hook(present_shown_page);
 }
 

@@ -1,9 +1,8 @@
 #include "platform/page_changes.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
-
-#include "platform/graphics.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -81,10 +80,18 @@ void join_short_gaps(const uint64_t mask[kWords], uint64_t joined[kWords]) {
 
 }  // namespace
 
-void PageChanges::find(const uint8_t* now, uint8_t* was, std::vector<PageRect>* changes) {
+void PageChanges::find(const uint8_t* now, uint8_t* was, std::vector<PageRect>* changes,
+                       PageRows rows) {
   changes->clear();
   open_.clear();
-  for (int y = 0; y < kScreenHeight; ++y) {
+  const int first = std::max(rows.first, 0), last = std::min(rows.last, kScreenHeight - 1);
+#ifndef NDEBUG
+  // A row changed outside `rows` is a drawing call that did not say so.
+  for (int y = 0; y < kScreenHeight; ++y)
+    assert((y >= first && y <= last) ||
+           std::memcmp(now + y * kScreenWidth, was + y * kScreenWidth, kScreenWidth) == 0);
+#endif
+  for (int y = first; y <= last; ++y) {
     const uint8_t* row_now = now + y * kScreenWidth;
     uint8_t* row_was = was + y * kScreenWidth;
     if (std::memcmp(row_now, row_was, kScreenWidth) == 0) continue;

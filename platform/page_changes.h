@@ -13,16 +13,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics.h"
+
 struct PageRect {
   int left, top, right, bottom;  // page pixels, inclusive
 };
 
 class PageChanges {
  public:
-  // Compares `now` with `was` (both kScreenWidth x kScreenHeight bytes),
-  // sets *changes to rectangles that cover every changed pixel, and makes
-  // `was` equal to `now`.
-  void find(const uint8_t* now, uint8_t* was, std::vector<PageRect>* changes);
+  // Compares rows `rows` of `now` with `was` (both kScreenWidth x
+  // kScreenHeight bytes; the other rows must be equal already), sets
+  // *changes to rectangles that cover every changed pixel, and makes `was`
+  // equal to `now`.
+  void find(const uint8_t* now, uint8_t* was, std::vector<PageRect>* changes,
+            PageRows rows = kAllPageRows);
 
  private:
   void add_run(int left, int right, int y);

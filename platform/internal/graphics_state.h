@@ -33,11 +33,31 @@ struct GraphicsState {
   bool user_scale = false;
   int user_mx = 1, user_dx = 1, user_my = 1, user_dy = 1;  // all > 0
 
+  // Per page, the rows written since the display last took them (first
+  // after last: none), so that it compares only those with what it shows.
+  // Every row counts as written at first.
+  std::array<int, kPageCount> written_first{}, written_last{};
+
   const int* driver = nullptr;  // what registerbgidriver / registerbgifont were given
   const int* stroked_font = nullptr;
   void (*visual_page_hook)() = nullptr;
 
+  GraphicsState() { written_last.fill(kScreenHeight - 1); }
+
   uint8_t* active() { return pages[active_page].data(); }
+  // Notes rows first..last (clipped to the page) of `page` as written;
+  // buffers that are not one of the pages are not followed.
+  void mark_written(const uint8_t* page, int64_t first, int64_t last) {
+    for (int p = 0; p < kPageCount; ++p) {
+      if (page != pages[p].data()) continue;
+      if (first < 0) first = 0;
+      if (last > kScreenHeight - 1) last = kScreenHeight - 1;
+      if (first > last) return;
+      if (first < written_first[p]) written_first[p] = int(first);
+      if (last > written_last[p]) written_last[p] = int(last);
+      return;
+    }
+  }
   bool thick() const { return thickness == THICK_WIDTH; }
   // The drawing settings initgraph starts from; pages, registrations and the
   // hook are left alone.
@@ -57,6 +77,7 @@ inline void fill_span(uint8_t* page, int64_t y, int64_t x0, int64_t x1, uint8_t 
   if (x0 < 0) x0 = 0;
   if (x1 > kScreenWidth - 1) x1 = kScreenWidth - 1;
   if (x0 > x1) return;
+  graphics_state().mark_written(page, y, y);
   std::memset(page + y * kScreenWidth + x0, colour, size_t(x1 - x0 + 1));
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -477,6 +478,103 @@ TEST_F(Graphics, ImagesPartlyOffThePage) {
   EXPECT_TRUE(rect_is(1, 0, 347, 5, 349, 0));
   EXPECT_TRUE(rect_is(1, 630, 0, 639, 10, 0));
   EXPECT_EQ(testpix::count(1, 0, 0, kScreenWidth - 1, kScreenHeight - 1, 6), 16 + 6 + 6);
+}
+
+// The rows a display is told were drawn: every changed row among them,
+// and no more than a row beyond the changed ones on either side, so that a
+// display comparing only those rows misses nothing and compares little.
+struct WrittenRowsCase {
+  const char* name;
+  std::function<void()> draw;  // on page 0, which holds colour 3 throughout
+};
+
+class WrittenRows : public Graphics, public ::testing::WithParamInterface<WrittenRowsCase> {};
+
+TEST_P(WrittenRows, CoverEveryChangedRowAndLittleMore) {
+  fill_box(0, 0, kScreenWidth - 1, kScreenHeight - 1, 3);
+  setcolor(14);
+  graph_take_written_rows(0);
+  graph_take_written_rows(1);
+  const std::vector<uint8_t> before(graph_page_pixels(0),
+                                    graph_page_pixels(0) + kScreenWidth * kScreenHeight);
+  GetParam().draw();
+  const PageRows rows = graph_take_written_rows(0);
+  int first_changed = kScreenHeight, last_changed = -1;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      if (graph_page_pixels(0)[y * kScreenWidth + x] != before[y * kScreenWidth + x]) {
+        ASSERT_TRUE(y >= rows.first && y <= rows.last)
+            << "(" << x << ", " << y << ") changed outside rows " << rows.first << ".."
+            << rows.last;
+        first_changed = std::min(first_changed, y);
+        last_changed = std::max(last_changed, y);
+      }
+  ASSERT_GE(last_changed, 0) << "the case draws nothing";
+  EXPECT_GE(rows.first, first_changed - 1);
+  EXPECT_LE(rows.last, last_changed + 1);
+  const PageRows again = graph_take_written_rows(0);
+  EXPECT_GT(again.first, again.last) << "taking the rows did not start anew";
+  const PageRows other = graph_take_written_rows(1);
+  EXPECT_GT(other.first, other.last) << "drawing on page 0 marked page 1";
+}
+
+const int16_t kTriangle[] = {100, 40, 160, 90, 60, 120};
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, WrittenRows,
+    ::testing::Values(WrittenRowsCase{"putpixel", [] { putpixel(5, 77, 14); }},
+                      WrittenRowsCase{"thin_line_upwards", [] { line(10, 200, 300, 150); }},
+                      WrittenRowsCase{"thick_line_across",
+                                      [] {
+                                        setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+                                        line(10, 60, 300, 64);
+                                      }},
+                      WrittenRowsCase{"line_from_far_off_the_page",
+                                      [] { line(-5000, -900, 40, 20); }},
+                      WrittenRowsCase{"drawpoly", [] { drawpoly(3, kTriangle); }},
+                      WrittenRowsCase{"fillpoly",
+                                      [] {
+                                        setfillstyle(SOLID_FILL, 12);
+                                        fillpoly(3, kTriangle);
+                                      }},
+                      WrittenRowsCase{"thick_circle_over_the_bottom",
+                                      [] {
+                                        setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+                                        circle(320, 340, 30);
+                                      }},
+                      WrittenRowsCase{"bitmap_text_size_2",
+                                      [] {
+                                        settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
+                                        outtextxy(20, 100, "Wg");
+                                      }},
+                      WrittenRowsCase{"stroked_text",
+                                      [] {
+                                        settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
+                                        outtextxy(20, 100, "Qy");
+                                      }},
+                      WrittenRowsCase{"putimage_over_the_top",
+                                      [] {
+                                        std::vector<uint8_t> image(imagesize(0, 0, 9, 9), 0);
+                                        setactivepage(1);
+                                        getimage(0, 0, 9, 9, image.data());
+                                        setactivepage(0);
+                                        putimage(30, -4, image.data(), COPY_PUT);
+                                      }}),
+    [](const ::testing::TestParamInfo<WrittenRowsCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(Graphics, EveryRowCountsAsWrittenAfterInitgraph) {
+  putpixel(0, 0, 1);
+  graph_take_written_rows(0);
+  graph_take_written_rows(1);
+  int driver = VGA, mode = VGAMED;
+  initgraph(&driver, &mode, "");
+  for (int page : {0, 1}) {
+    const PageRows rows = graph_take_written_rows(page);
+    EXPECT_EQ(rows.first, 0) << page;
+    EXPECT_EQ(rows.last, kScreenHeight - 1) << page;
+  }
 }
 
 TEST_F(Graphics, HostileValuesAreClippedMaskedOrIgnored) {

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/keyscript.h"
 #include "platform/session.h"
 #include "tests/support/folder.h"
 #include "tests/support/png.h"
@@ -111,6 +113,45 @@ TEST(Keyboard, HeadlessWithoutScriptEndsAtTheFirstLookForAKey) {
   EXPECT_EQ(getch(), KEY_QUIT);
   platform_close();
   unsetenv("KEYMARCH_VIDEO");
+}
+
+// A display that notes the rows each present says were drawn.
+class RowsDisplay : public Display {
+ public:
+  explicit RowsDisplay(std::vector<std::string>* presents) : presents_(presents) {}
+  void present(const uint8_t*, PageRows written) override {
+    presents_->push_back(written.first > written.last
+                             ? "none"
+                             : std::to_string(written.first) + ".." + std::to_string(written.last));
+  }
+  bool pump(long long, std::string*) override { return true; }
+  long long now_ms() override { return 0; }
+
+ private:
+  std::vector<std::string>* presents_;
+};
+
+// The display is told the rows drawn on the shown page since its last
+// present, and every row after the shown page changed.
+TEST(Keyboard, PresentsTellTheRowsDrawnSinceTheLast) {
+  int driver = VGA, mode = VGAMED;
+  initgraph(&driver, &mode, "");
+  std::vector<std::string> presents;
+  attach_display(std::make_unique<RowsDisplay>(&presents), KeyFeed());
+  delay(0);
+  putpixel(5, 60, 3);
+  putpixel(9, 40, 3);
+  delay(0);
+  setactivepage(1);  // drawing the hidden page leaves the shown one as it was
+  putpixel(0, 200, 1);
+  delay(0);
+  setvisualpage(1);
+  setactivepage(0);
+  putpixel(0, 300, 1);
+  setvisualpage(0);
+  detach_display();
+  closegraph();
+  EXPECT_EQ(presents, (std::vector<std::string>{"0..349", "40..60", "none", "0..349", "0..349"}));
 }
 
 // Snapshots through the keyboard: taken when the program looks for a key

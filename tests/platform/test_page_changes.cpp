@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -46,16 +47,25 @@ struct Case {
   std::vector<PageRect> expected;  // the rectangles found
 };
 
-class Changes : public ::testing::TestWithParam<Case> {};
+// Each case is compared whole, and again in only the rows its edits span,
+// as a display told which rows were drawn compares them: the same
+// rectangles either way.
+class Changes : public ::testing::TestWithParam<std::tuple<Case, bool>> {};
 
 TEST_P(Changes, FindsTheRectanglesOfTheEdits) {
-  const Case& c = GetParam();
+  const Case& c = std::get<0>(GetParam());
+  PageRows rows = kAllPageRows;
+  if (std::get<1>(GetParam())) {
+    rows = PageRows{kScreenHeight, -1};
+    for (const PageRect& e : c.edits)
+      rows = PageRows{std::min(rows.first, e.top), std::max(rows.last, e.bottom)};
+  }
   Page was = blank_page(), now = blank_page();
   for (const PageRect& e : c.edits) fill(&now, e.left, e.top, e.right, e.bottom, 14);
   const Page before = was;
   std::vector<PageRect> found;
   PageChanges changes;
-  changes.find(now.data(), was.data(), &found);
+  changes.find(now.data(), was.data(), &found, rows);
   EXPECT_EQ(first_uncovered(before, now, found), "");
   ASSERT_EQ(found.size(), c.expected.size());
   std::sort(found.begin(), found.end(), [](const PageRect& a, const PageRect& b) {
@@ -72,38 +82,43 @@ TEST_P(Changes, FindsTheRectanglesOfTheEdits) {
   EXPECT_TRUE(found.empty()) << "an unchanged page has changes";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, Changes,
-    ::testing::Values(
-        Case{"nothing", {}, {}},
-        Case{"one_pixel_at_each_corner",
-             {{0, 0, 0, 0}, {639, 0, 639, 0}, {0, 349, 0, 349}, {639, 349, 639, 349}},
-             {{0, 0, 0, 0}, {639, 0, 639, 0}, {0, 349, 0, 349}, {639, 349, 639, 349}}},
-        // Across 64-pixel words of the mask, and the whole page.
-        Case{"a_block_across_words", {{60, 10, 130, 20}}, {{60, 10, 130, 20}}},
-        Case{"the_whole_page", {{0, 0, 639, 349}}, {{0, 0, 639, 349}}},
-        // A few pixels apart, across or down: one rectangle.
-        Case{"near_across", {{100, 50, 110, 60}, {115, 50, 120, 60}}, {{100, 50, 120, 60}}},
-        Case{"near_down", {{100, 50, 110, 60}, {100, 64, 110, 70}}, {{100, 50, 110, 70}}},
-        // In one row, seven unchanged pixels still join, eight part (here
-        // across a 64-pixel word of the mask, and past the four columns by
-        // which a rectangle reaches for more).
-        Case{"gap_of_7_joins", {{120, 50, 124, 50}, {132, 50, 140, 50}}, {{120, 50, 140, 50}}},
-        Case{"gap_of_8_parts",
-             {{120, 50, 125, 50}, {134, 50, 140, 50}},
-             {{120, 50, 125, 50}, {134, 50, 140, 50}}},
-        // Far apart: two.
-        Case{"far_across",
-             {{100, 50, 110, 60}, {300, 50, 310, 60}},
-             {{100, 50, 110, 60}, {300, 50, 310, 60}}},
-        Case{"far_down",
-             {{100, 50, 110, 60}, {100, 100, 110, 110}},
-             {{100, 50, 110, 60}, {100, 100, 110, 110}}},
-        // A shape like a U: its two arms are joined by the row below them.
-        Case{"arms_joined_below",
-             {{100, 50, 110, 80}, {200, 50, 210, 80}, {100, 81, 210, 85}},
-             {{100, 50, 210, 85}}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+const Case kCases[] = {
+    Case{"nothing", {}, {}},
+    Case{"one_pixel_at_each_corner",
+         {{0, 0, 0, 0}, {639, 0, 639, 0}, {0, 349, 0, 349}, {639, 349, 639, 349}},
+         {{0, 0, 0, 0}, {639, 0, 639, 0}, {0, 349, 0, 349}, {639, 349, 639, 349}}},
+    // Across 64-pixel words of the mask, and the whole page.
+    Case{"a_block_across_words", {{60, 10, 130, 20}}, {{60, 10, 130, 20}}},
+    Case{"the_whole_page", {{0, 0, 639, 349}}, {{0, 0, 639, 349}}},
+    // A few pixels apart, across or down: one rectangle.
+    Case{"near_across", {{100, 50, 110, 60}, {115, 50, 120, 60}}, {{100, 50, 120, 60}}},
+    Case{"near_down", {{100, 50, 110, 60}, {100, 64, 110, 70}}, {{100, 50, 110, 70}}},
+    // In one row, seven unchanged pixels still join, eight part (here
+    // across a 64-pixel word of the mask, and past the four columns by
+    // which a rectangle reaches for more).
+    Case{"gap_of_7_joins", {{120, 50, 124, 50}, {132, 50, 140, 50}}, {{120, 50, 140, 50}}},
+    Case{"gap_of_8_parts",
+         {{120, 50, 125, 50}, {134, 50, 140, 50}},
+         {{120, 50, 125, 50}, {134, 50, 140, 50}}},
+    // Far apart: two.
+    Case{"far_across",
+         {{100, 50, 110, 60}, {300, 50, 310, 60}},
+         {{100, 50, 110, 60}, {300, 50, 310, 60}}},
+    Case{"far_down",
+         {{100, 50, 110, 60}, {100, 100, 110, 110}},
+         {{100, 50, 110, 60}, {100, 100, 110, 110}}},
+    // A shape like a U: its two arms are joined by the row below them.
+    Case{"arms_joined_below",
+         {{100, 50, 110, 80}, {200, 50, 210, 80}, {100, 81, 210, 85}},
+         {{100, 50, 210, 85}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, Changes,
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Case, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_in_their_rows" : "_whole");
+                         });
 
 // Random scattered edits over a random page: all covered, page kept.
 TEST(PageChanges, CoversRandomEdits) {

@@ -34,7 +34,7 @@ class TimedKeysDisplay : public Display {
   TimedKeysDisplay(std::vector<TimedKey> keys, Presented on_present)
       : keys_(std::move(keys)), on_present_(std::move(on_present)) {}
 
-  void present(const uint8_t* pixels) override {
+  void present(const uint8_t* pixels, PageRows) override {
     if (on_present_) on_present_(now_ms_, pixels);
   }
 
