@@ -21,7 +21,8 @@ constexpr int kMaxPrescale = 8;
 constexpr size_t kMaxSpanKinds = 16;
 constexpr int kMaxSpanPixels = 8;
 
-// Room after an expanded row for the last span's whole-table copy.
+// Room on either side of an expanded row for the whole-table copies of the
+// spans at its ends.
 constexpr int kRowSlack = kMaxSpanPixels;
 
 }  // namespace
@@ -156,8 +157,9 @@ void WindowScaler::fill_span_tables() {
 }
 
 // Expands page row `row` across, for picture pixels [x0, x1] at least:
-// each page pixel's whole span from its kind's table. May write up to
-// kRowSlack pixels past x1 and before x0 within the row.
+// each page pixel's whole span from its kind's table. out[0] is picture
+// pixel x0 - kRowSlack; may write up to kRowSlack pixels past x1 and
+// before x0.
 void WindowScaler::expand_by_spans(const uint8_t* row, int x0, int x1, uint32_t* out) {
   const int first = across_.from[x0], last = across_.from[x1];
   uint8_t pairs[kScreenWidth];
@@ -165,20 +167,22 @@ void WindowScaler::expand_by_spans(const uint8_t* row, int x0, int x1, uint32_t*
   for (int p = first; p <= paired_last; ++p)
     pairs[p] = static_cast<uint8_t>((row[p] & 15) << 4 | (row[p + 1] & 15));
   if (last == kScreenWidth - 1) pairs[last] = static_cast<uint8_t>((row[last] & 15) * 17);
+  const int base = x0 - kRowSlack;  // the picture x of out[0]
   const uint32_t* table = span_table_.data();
   const int* start = span_start_.data();
   const int* offset = span_offset_.data();
   if (span_pixels_ == 4) {
     for (int p = first; p <= last; ++p)
-      std::memcpy(out + start[p], table + offset[p] + pairs[p] * 4, 4 * sizeof(uint32_t));
+      std::memcpy(out + (start[p] - base), table + offset[p] + pairs[p] * 4, 4 * sizeof(uint32_t));
   } else {
     for (int p = first; p <= last; ++p)
-      std::memcpy(out + start[p], table + offset[p] + pairs[p] * 8, 8 * sizeof(uint32_t));
+      std::memcpy(out + (start[p] - base), table + offset[p] + pairs[p] * 8, 8 * sizeof(uint32_t));
   }
 }
 
 // The same, pixel by pixel, for sizes without tables; writes [x0, x1] only.
 void WindowScaler::expand_by_pixels(const uint8_t* row, int x0, int x1, uint32_t* out) {
+  out += kRowSlack;  // out[0] is picture pixel x0
   uint32_t colour_row[kScreenWidth];
   for (int column = across_.from[x0]; column <= across_.to[x1]; ++column)
     colour_row[column] = colours_[row[column] & 15];
@@ -187,7 +191,7 @@ void WindowScaler::expand_by_pixels(const uint8_t* row, int x0, int x1, uint32_t
   const int* share = across_.share.data();
   for (int x = x0; x <= x1; ++x) {
     const uint32_t a = colour_row[from[x]], b = colour_row[to[x]];
-    out[x] = a == b ? a : mix_pixels(a, b, static_cast<uint32_t>(share[x]));
+    out[x - x0] = a == b ? a : mix_pixels(a, b, static_cast<uint32_t>(share[x]));
   }
 }
 
@@ -197,13 +201,21 @@ void WindowScaler::paint(const uint8_t* page, int x0, int y0, int x1, int y1, ui
          y1 < height_);
   const int first_row = down_.from[y0], last_row = down_.to[y1];
   const size_t rows = static_cast<size_t>(last_row - first_row + 1);
-  stride_ = static_cast<size_t>(width_ + kRowSlack);
+  // An expanded row holds the rectangle's columns only, so that the rows
+  // lie close together: a tall narrow rectangle then touches few memory
+  // pages, which costs more than the pixels when the caches are cold.
+  stride_ = static_cast<size_t>(x1 - x0 + 1 + 2 * kRowSlack);
   // Grown only, never shrunk: a vector that grows clears its new part,
   // which would cost as much as the painting each time the size changes.
   if (expanded_.size() < rows * stride_) expanded_.resize(rows * stride_);
   if (expansion_of_.size() < rows) expansion_of_.resize(rows);
   const int first_column = across_.from[x0], last_column = across_.to[x1];
   const size_t columns = static_cast<size_t>(last_column - first_column + 1);
+  // With cold caches every picture row is a memory page of its own to look
+  // up; asking for each row's start now lets those look-ups run alongside
+  // the expansion instead of one after another while the rows are written.
+  for (int y = y0; y <= y1; ++y)
+    __builtin_prefetch(target + static_cast<ptrdiff_t>(y) * pitch + x0 * 4, 1);
   // Each page row expanded across once; a row equal to the one above (in
   // the columns used) shares its expansion.
   for (int row = first_row; row <= last_row; ++row) {
@@ -226,12 +238,12 @@ void WindowScaler::paint(const uint8_t* page, int x0, int y0, int x1, int y1, ui
     uint32_t* out = reinterpret_cast<uint32_t*>(target + static_cast<ptrdiff_t>(y) * pitch) + x0;
     const size_t upper_row = expansion_of_[static_cast<size_t>(down_.from[y] - first_row)];
     const size_t lower_row = expansion_of_[static_cast<size_t>(down_.to[y] - first_row)];
-    const uint32_t* upper = expanded_.data() + upper_row * stride_ + x0;
+    const uint32_t* upper = expanded_.data() + upper_row * stride_ + kRowSlack;
     const uint32_t share = static_cast<uint32_t>(down_.share[y]);
     if (share == 0 || upper_row == lower_row) {
       std::memcpy(out, upper, width * sizeof(uint32_t));
       continue;
     }
-    mix_rows(out, upper, expanded_.data() + lower_row * stride_ + x0, width, share);
+    mix_rows(out, upper, expanded_.data() + lower_row * stride_ + kRowSlack, width, share);
   }
 }

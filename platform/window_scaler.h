@@ -90,7 +90,8 @@ class WindowScaler {
   std::vector<uint8_t> kind_takes_next_;
 
   // Page rows expanded across, for paint: row r of the rectangle's page
-  // rows at expanded_ + expansion_of_[r] * stride_, indexed by picture x.
+  // rows at expanded_ + expansion_of_[r] * stride_, from the rectangle's
+  // first column less kRowSlack.
   std::vector<uint32_t> expanded_;
   std::vector<size_t> expansion_of_;
   size_t stride_ = 0;
