@@ -12,6 +12,18 @@
 
 namespace {
 
+// A function of the Xlib that SDL loaded, or nullptr when SDL loaded none:
+// the programs never link Xlib themselves, so a window on another video
+// driver needs no Xlib at all. The library stays loaded while SDL holds it.
+void* x11_symbol(const char* name) {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (x11 == nullptr) return nullptr;
+  void* symbol = dlsym(x11, name);
+  dlclose(x11);
+  return symbol;
+}
+#define X11_FUNCTION(name) reinterpret_cast<decltype(&name)>(x11_symbol(#name))
+
 XErrorHandler previous_handler = nullptr;
 
 int pass_late_wakeups(Display* display, XErrorEvent* event) {
@@ -30,10 +42,7 @@ std::string lost_connection_prefix;
 }  // namespace
 
 void end_when_x11_connection_lost(const char* prefix) {
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (x11 == nullptr) return;
-  auto set_handler =
-      reinterpret_cast<decltype(&XSetIOErrorHandler)>(dlsym(x11, "XSetIOErrorHandler"));
+  auto set_handler = X11_FUNCTION(XSetIOErrorHandler);
   if (set_handler == nullptr) return;
   lost_connection_prefix = prefix;
   set_handler(end_at_once);
@@ -42,9 +51,7 @@ void end_when_x11_connection_lost(const char* prefix) {
 void tolerate_late_x11_wakeups() {
   static bool installed = false;
   if (installed) return;
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (x11 == nullptr) return;
-  auto set_handler = reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(x11, "XSetErrorHandler"));
+  auto set_handler = X11_FUNCTION(XSetErrorHandler);
   if (set_handler == nullptr) return;
   previous_handler = set_handler(pass_late_wakeups);
   installed = true;
@@ -55,12 +62,10 @@ bool x11_window_manager_running(SDL_Window* window,
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (get_info(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (x11 == nullptr) return false;
-  auto intern = reinterpret_cast<decltype(&XInternAtom)>(dlsym(x11, "XInternAtom"));
-  auto property = reinterpret_cast<decltype(&XGetWindowProperty)>(dlsym(x11, "XGetWindowProperty"));
-  auto root_of = reinterpret_cast<decltype(&XDefaultRootWindow)>(dlsym(x11, "XDefaultRootWindow"));
-  auto release = reinterpret_cast<decltype(&XFree)>(dlsym(x11, "XFree"));
+  auto intern = X11_FUNCTION(XInternAtom);
+  auto property = X11_FUNCTION(XGetWindowProperty);
+  auto root_of = X11_FUNCTION(XDefaultRootWindow);
+  auto release = X11_FUNCTION(XFree);
   if (intern == nullptr || property == nullptr || root_of == nullptr || release == nullptr)
     return false;
   Display* display = info.info.x11.display;
@@ -81,8 +86,6 @@ int x11_connection_fd(SDL_Window* window, SDL_bool (*get_info)(SDL_Window*, SDL_
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (get_info(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return -1;
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (x11 == nullptr) return -1;
-  auto number = reinterpret_cast<decltype(&XConnectionNumber)>(dlsym(x11, "XConnectionNumber"));
+  auto number = X11_FUNCTION(XConnectionNumber);
   return number != nullptr ? number(info.info.x11.display) : -1;
 }
