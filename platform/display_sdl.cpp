@@ -550,9 +550,9 @@ class SdlDisplay : public Display {
   SDL_Surface* canvas_ = nullptr;  // only for surfaces of other formats
   SDL_Rect place_{0, 0, 0, 0};     // where the picture goes in the window
   WindowScaler scaler_;
-  const void* colours_for_ =
-      nullptr;                // the surface format the colours are in, or this for the canvas
-  WindowPlacement windowed_;  // the last place and size out of fullscreen
+  // The surface format the scaler's colours are in, or this for the canvas.
+  const void* colours_for_ = nullptr;
+  WindowPlacement windowed_;         // the last place and size out of fullscreen
   bool fullscreen_by_hand_ = false;  // no window manager: cover the display ourselves
   bool covering_ = false;            // fullscreen by hand now
   bool closed_ = false;

@@ -204,10 +204,10 @@ void WindowScaler::paint(const uint8_t* page, int x0, int y0, int x1, int y1, ui
   // An expanded row holds the rectangle's columns only, so that the rows
   // lie close together: a tall narrow rectangle then touches few memory
   // pages, which costs more than the pixels when the caches are cold.
-  stride_ = static_cast<size_t>(x1 - x0 + 1 + 2 * kRowSlack);
+  const size_t stride = static_cast<size_t>(x1 - x0 + 1 + 2 * kRowSlack);
   // Grown only, never shrunk: a vector that grows clears its new part,
   // which would cost as much as the painting each time the size changes.
-  if (expanded_.size() < rows * stride_) expanded_.resize(rows * stride_);
+  if (expanded_.size() < rows * stride) expanded_.resize(rows * stride);
   if (expansion_of_.size() < rows) expansion_of_.resize(rows);
   const int first_column = across_.from[x0], last_column = across_.to[x1];
   const size_t columns = static_cast<size_t>(last_column - first_column + 1);
@@ -227,7 +227,7 @@ void WindowScaler::paint(const uint8_t* page, int x0, int y0, int x1, int y1, ui
       continue;
     }
     expansion_of_[index] = index;
-    uint32_t* out = expanded_.data() + index * stride_;
+    uint32_t* out = expanded_.data() + index * stride;
     if (span_pixels_ > 0)
       expand_by_spans(in, x0, x1, out);
     else
@@ -238,12 +238,12 @@ void WindowScaler::paint(const uint8_t* page, int x0, int y0, int x1, int y1, ui
     uint32_t* out = reinterpret_cast<uint32_t*>(target + static_cast<ptrdiff_t>(y) * pitch) + x0;
     const size_t upper_row = expansion_of_[static_cast<size_t>(down_.from[y] - first_row)];
     const size_t lower_row = expansion_of_[static_cast<size_t>(down_.to[y] - first_row)];
-    const uint32_t* upper = expanded_.data() + upper_row * stride_ + kRowSlack;
+    const uint32_t* upper = expanded_.data() + upper_row * stride + kRowSlack;
     const uint32_t share = static_cast<uint32_t>(down_.share[y]);
     if (share == 0 || upper_row == lower_row) {
       std::memcpy(out, upper, width * sizeof(uint32_t));
       continue;
     }
-    mix_rows(out, upper, expanded_.data() + lower_row * stride_ + kRowSlack, width, share);
+    mix_rows(out, upper, expanded_.data() + lower_row * stride + kRowSlack, width, share);
   }
 }

@@ -90,9 +90,9 @@ class WindowScaler {
   std::vector<uint8_t> kind_takes_next_;
 
   // Page rows expanded across, for paint: row r of the rectangle's page
-  // rows at expanded_ + expansion_of_[r] * stride_, from the rectangle's
-  // first column less kRowSlack.
+  // rows is row expansion_of_[r] of expanded_, each as wide as the
+  // rectangle plus kRowSlack on either side. Kept between paints so that
+  // they are not allocated for each one.
   std::vector<uint32_t> expanded_;
   std::vector<size_t> expansion_of_;
-  size_t stride_ = 0;
 };
