@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "kit/shapes.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/graphics/graphics.h"
+#include "platform/keys/keyboard.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "kit/notice.h"
 #include "kit/shapes.h"
 #include "kit/startup.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/graphics/graphics.h"
+#include "platform/keys/keyboard.h"
 #include "record/fields.h"
 #include "record/record.h"
 

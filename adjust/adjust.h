@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/pointer.h"
+#include "platform/keys/pointer.h"
 #include "record/record.h"
 
 // The options program ("Settings Menu"). Returns the process exit status:

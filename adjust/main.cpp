@@ -1,7 +1,7 @@
 #include "adjust/adjust.h"
 #include "kit/about.h"
 #include "platform/session.h"
-#include "tools/icon/window_icon.h"
+#include "platform/window/window_icon.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/display_headless.h"
-#include "platform/display_sdl.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
+#include "platform/window/display_sdl.h"
 #include "tests/support/xvfb.h"
 
 namespace {

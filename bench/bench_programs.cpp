@@ -34,9 +34,9 @@
 #include "huepad/huepad.h"
 #include "kit/help.h"
 #include "platform/display.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
+#include "platform/graphics/graphics.h"
+#include "platform/keys/keyboard.h"
+#include "platform/keys/keyscript.h"
 #include "platform/session.h"
 #include "record/record.h"
 

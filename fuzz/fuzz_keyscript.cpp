@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyscript.h"
+#include "platform/keys/keyscript.h"
 
 namespace {
 

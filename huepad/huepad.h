@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/pointer.h"
+#include "platform/keys/pointer.h"
 
 // The colour program ("Paintbrush Menu"). Returns the process exit status as
 // adjust_main does.

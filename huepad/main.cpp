@@ -1,7 +1,7 @@
 #include "huepad/huepad.h"
 #include "kit/about.h"
 #include "platform/session.h"
-#include "tools/icon/window_icon.h"
+#include "platform/window/window_icon.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/keyboard.h"
-#include "platform/pointer.h"
+#include "platform/keys/keyboard.h"
+#include "platform/keys/pointer.h"
 
 const ClickArea* click_area_at(std::span<const ClickArea> areas, int x, int y) {
   for (const ClickArea& area : areas)

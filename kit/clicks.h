@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kit/menu.h"
-#include "platform/pointer.h"
+#include "platform/keys/pointer.h"
 
 // What a part of a screen does when clicked.
 enum class ClickPart {

@@ -15,8 +15,8 @@
 
 #include "files/names.h"
 #include "kit/notice.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
+#include "platform/keys/keyboard.h"
+#include "platform/process/process.h"
 
 namespace {
 

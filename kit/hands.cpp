@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "kit/shapes.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace {
 

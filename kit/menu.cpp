@@ -12,8 +12,8 @@
 
 #include "kit/notice.h"
 #include "kit/shapes.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/graphics/graphics.h"
+#include "platform/keys/keyboard.h"
 
 namespace {
 

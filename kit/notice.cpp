@@ -10,8 +10,8 @@
 #include <string>
 
 #include "kit/shapes.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/graphics/graphics.h"
+#include "platform/keys/keyboard.h"
 #include "record/record.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "kit/shapes.h"
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 void fill_shape(int colour, int point_count, const int16_t* points) {
   setcolor(colour);

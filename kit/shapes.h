@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 // The screen background of both programs; an erased preview takes it too.
 constexpr int kScreenColour = CYAN;

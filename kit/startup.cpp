@@ -4,8 +4,8 @@
 #include <string>
 
 #include "kit/shapes.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/graphics/graphics.h"
+#include "platform/keys/keyboard.h"
 
 void start_graphics() {
   int driver = VGA, mode = VGAMED;

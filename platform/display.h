@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/pointer.h"
-#include "platform/window_state.h"
+#include "platform/graphics/graphics.h"
+#include "platform/keys/pointer.h"
+#include "platform/window/window_state.h"
 
 // A window's icon: size x size pixels, 0xAARRGGBB, rows top down.
 struct WindowIcon {

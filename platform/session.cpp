@@ -19,9 +19,9 @@
 #include "files/write.h"
 #include "platform/display.h"
 #include "platform/display_headless.h"
-#include "platform/display_sdl.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
+#include "platform/keys/keyboard.h"
+#include "platform/keys/keyscript.h"
+#include "platform/window/display_sdl.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "adjust/adjust.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
+#include "platform/graphics/graphics.h"
+#include "platform/keys/keyboard.h"
+#include "platform/process/process.h"
 #include "platform/session.h"
 #include "record/record.h"
 #include "tests/support/files.h"

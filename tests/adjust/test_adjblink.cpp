@@ -6,7 +6,7 @@
 
 #include "adjust/adjblink.h"
 #include "adjust_harness.h"
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "adjust_harness.h"
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 #include "tests/support/timed_keys.h"
 
 namespace {

@@ -26,13 +26,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyscript.h"
-#include "platform/snapshot.h"
+#include "adjpar/presets.h"
+#include "platform/graphics/snapshot.h"
+#include "platform/keys/keyscript.h"
 #include "record/record.h"
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
 #include "tests/support/pages.h"
-#include "tools/adjpar/presets.h"
 
 namespace {
 

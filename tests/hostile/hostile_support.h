@@ -14,7 +14,7 @@
 
 #include "adjust/adjust.h"
 #include "huepad/huepad.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/session.h"
 #include "tests/support/files.h"
 #include "tests/support/folder.h"

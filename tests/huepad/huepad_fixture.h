@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "huepad/huepad.h"
-#include "platform/graphics.h"
-#include "platform/process.h"
+#include "platform/graphics/graphics.h"
+#include "platform/process/process.h"
 #include "platform/session.h"
 #include "tests/support/files.h"
 #include "tests/support/folder.h"

@@ -2,7 +2,7 @@
 // program: the colour codes, F2's bytes and its failure, the hand-overs, the
 // missing file and the end of the key script.
 
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 #include "record/record.h"
 #include "tests/huepad/huepad_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "kit/handover.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
+#include "platform/keys/keyboard.h"
+#include "platform/process/process.h"
 #include "tests/support/program.h"
 
 using Args = std::vector<std::string>;

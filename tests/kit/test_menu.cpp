@@ -6,7 +6,7 @@
 
 #include "kit/menu.h"
 #include "kit/notice.h"
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 #include "tests/kit/kit_screen.h"
 
 using kittest::Screen;

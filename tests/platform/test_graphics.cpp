@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "tests/support/pages.h"
 #include "tests/support/pixels.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
+#include "platform/graphics/graphics.h"
+#include "platform/keys/keyboard.h"
+#include "platform/keys/keyscript.h"
 #include "platform/session.h"
 #include "tests/support/folder.h"
 #include "tests/support/png.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display_sdl_keys.h"
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
+#include "platform/window/display_sdl_keys.h"
 
 namespace {
 

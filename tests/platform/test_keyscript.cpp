@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/keyscript.h"
+#include "platform/keys/keyscript.h"
 #include "platform/session.h"
 
 namespace {

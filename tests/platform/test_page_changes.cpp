@@ -1,4 +1,4 @@
-// The rectangles a window sends again (platform/page_changes.h): every
+// The rectangles a window sends again (platform/window/page_changes.h): every
 // changed pixel lies in one, far-apart changes get rectangles of their own,
 // near ones share, and the kept page becomes the new one.
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/page_changes.h"
+#include "platform/graphics/graphics.h"
+#include "platform/window/page_changes.h"
 
 namespace {
 

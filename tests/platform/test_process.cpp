@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/process.h"
+#include "platform/keys/keyboard.h"
+#include "platform/process/process.h"
 #include "platform/session.h"
 #include "tests/support/files.h"
 #include "tests/support/folder.h"

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/graphics/graphics.h"
+#include "platform/keys/keyboard.h"
 #include "platform/session.h"
 #include "tests/support/folder.h"
 

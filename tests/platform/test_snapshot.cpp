@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/graphics.h"
-#include "platform/snapshot.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/snapshot.h"
 #include "tests/support/folder.h"
 #include "tests/support/png.h"
 

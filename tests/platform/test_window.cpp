@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/graphics/graphics.h"
+#include "platform/keys/keyboard.h"
 #include "platform/session.h"
 #include "tests/platform/x11_keymap.h"
 #include "tests/support/folder.h"

@@ -1,4 +1,4 @@
-// The window's picture of a page (platform/window_scaler.h): for picture
+// The window's picture of a page (platform/window/window_scaler.h): for picture
 // sizes that paint by span tables (short and long spans) and pixel by
 // pixel, a whole picture and parts of it equal the blend its axis tables
 // describe, evaluated pixel by pixel here; painting stays inside its
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/window_scaler.h"
+#include "platform/graphics/graphics.h"
+#include "platform/window/window_scaler.h"
 
 namespace {
 

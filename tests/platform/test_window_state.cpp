@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/window_state.h"
+#include "platform/window/window_state.h"
 #include "tests/support/files.h"
 #include "tests/support/folder.h"
 #include "tests/support/user.h"

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/pointer.h"
+#include "platform/keys/pointer.h"
 
 namespace testsupport {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "tests/support/pixels.h"
 #include "tests/support/png.h"
 

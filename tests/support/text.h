@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/internal/graphics_state.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/internal/graphics_state.h"
 #include "tests/support/pages.h"
 
 namespace testpix {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
+#include "platform/keys/keyboard.h"
+#include "platform/keys/keyscript.h"
 
 namespace testsupport {
 

@@ -1,0 +1,175 @@
+// Window placement: its text form, the state file and the hand-over's
+// environment variable.
+#include "platform/window/window_state.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#include "files/write.h"
+
+namespace {
+
+// A file larger than this is no state file of ours.
+constexpr size_t kMaxFileBytes = 4096;
+
+bool read_int(std::string_view text, int low, int high, int* value) {
+  int parsed = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  if (parsed < low || parsed > high) return false;
+  *value = parsed;
+  return true;
+}
+
+// Makes every missing folder of path's parent, as mkdir -p would.
+bool make_parent_folders(const std::string& path, std::string* error) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+      *error = "can't make '" + folder + "': " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+WindowSize default_window_size(int usable_width, int usable_height) {
+  // A title bar and the frame below: about 30 pixels at 1x, more on
+  // larger (usually denser) screens.
+  const int title_room = std::max(32, usable_height / 24);
+  const int width = std::min(usable_width, (usable_height - title_room) * 4 / 3) / 4 * 4;
+  if (width < kMinWindowWidth) return {kMinWindowWidth, kMinWindowHeight};
+  const int whole = std::min(width / kMinWindowWidth, (width * 3 / 4) / kMinWindowHeight);
+  if (whole * kMinWindowWidth * 8 >= width * 7)
+    return {whole * kMinWindowWidth, whole * kMinWindowHeight};
+  return {width, width * 3 / 4};
+}
+
+std::string format_window_placement(const WindowPlacement& placement) {
+  char line[160];
+  std::snprintf(line, sizeof line, "width=%d height=%d x=%d y=%d fullscreen=%s\n", placement.width,
+                placement.height, placement.x, placement.y, placement.fullscreen ? "yes" : "no");
+  return line;
+}
+
+std::optional<WindowPlacement> parse_window_placement(std::string_view text) {
+  WindowPlacement placement;
+  bool width = false, height = false, x = false, y = false, fullscreen = false;
+  bool placement_line = false;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos || line.front() == '#') continue;
+    if (placement_line) return std::nullopt;  // one line only
+    placement_line = true;
+    while (!line.empty()) {
+      const size_t start = line.find_first_not_of(" \t\r");
+      if (start == std::string_view::npos) break;
+      line.remove_prefix(start);
+      const size_t stop = line.find_first_of(" \t\r");
+      const std::string_view word = line.substr(0, stop);
+      line = stop == std::string_view::npos ? std::string_view() : line.substr(stop);
+      const size_t equals = word.find('=');
+      if (equals == std::string_view::npos) return std::nullopt;
+      const std::string_view key = word.substr(0, equals), value = word.substr(equals + 1);
+      bool* seen;
+      bool good;
+      if (key == "width") {
+        seen = &width;
+        good = read_int(value, kMinWindowWidth, kMaxWindowSide, &placement.width);
+      } else if (key == "height") {
+        seen = &height;
+        good = read_int(value, kMinWindowHeight, kMaxWindowSide, &placement.height);
+      } else if (key == "x") {
+        seen = &x;
+        good = read_int(value, -kMaxWindowSide, kMaxWindowSide, &placement.x);
+      } else if (key == "y") {
+        seen = &y;
+        good = read_int(value, -kMaxWindowSide, kMaxWindowSide, &placement.y);
+      } else if (key == "fullscreen") {
+        seen = &fullscreen;
+        good = value == "yes" || value == "no";
+        placement.fullscreen = value == "yes";
+      } else {
+        return std::nullopt;
+      }
+      if (!good || *seen) return std::nullopt;
+      *seen = true;
+    }
+  }
+  if (!(width && height && x && y && fullscreen)) return std::nullopt;
+  return placement;
+}
+
+std::string window_state_path() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  // The XDG rule: a relative path there is to be ignored.
+  if (state != nullptr && state[0] == '/') return std::string(state) + "/keymarch/window";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return {};
+  return std::string(home) + "/.local/state/keymarch/window";
+}
+
+std::optional<WindowPlacement> take_remembered_placement() {
+  if (const char* passed = std::getenv(kWindowPlacementVariable)) {
+    std::optional<WindowPlacement> placement = parse_window_placement(passed);
+    unsetenv(kWindowPlacementVariable);
+    if (placement) return placement;
+  }
+  const std::string path = window_state_path();
+  if (path.empty()) return std::nullopt;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat status;
+  std::string text;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<size_t>(status.st_size) <= kMaxFileBytes) {
+    char buffer[kMaxFileBytes + 1];
+    ssize_t got;
+    while (text.size() <= kMaxFileBytes && (got = read(fd, buffer, sizeof buffer)) > 0)
+      text.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  if (text.empty() || text.size() > kMaxFileBytes) return std::nullopt;
+  return parse_window_placement(text);
+}
+
+bool save_window_placement(const WindowPlacement& placement, std::string* error) {
+  const std::string path = window_state_path();
+  if (path.empty()) {
+    *error = "neither XDG_STATE_HOME nor HOME is set";
+    return false;
+  }
+  if (!make_parent_folders(path, error)) return false;
+  const std::string text =
+      "# The Keymarch window when it was last closed\n" + format_window_placement(placement);
+  return write_file(path.c_str(),
+                    std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                    WriteOptions{}, error);
+}
+
+int take_previous_window() {
+  const char* passed = std::getenv(kPreviousWindowVariable);
+  if (passed == nullptr) return -1;
+  int fd = -1;
+  const bool number = read_int(passed, 3, 65535, &fd);
+  unsetenv(kPreviousWindowVariable);
+  struct stat status;
+  if (!number || fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode)) return -1;
+  // Not for a further program this one may start.
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  return fd;
+}
