@@ -8,7 +8,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
 RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev liblcms2-dev \
-                console-setup-linux console-data hershey-fonts-data
+                console-data hershey-fonts-data
 PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
             xvfb xdotool x11-apps libx11-dev libxdamage-dev libxtst-dev clang libclang-rt-14-dev \
             clang-format valgrind \
