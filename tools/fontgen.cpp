@@ -22,7 +22,7 @@
 //   No glyph is drawn by hand.
 //   Both code-page fonts are read through their code page: each code from 128
 //   on is mapped to Unicode through code page 437 and taken from the first
-//   font whose code page holds that character (kCodePageFonts).
+//   font whose code page holds that character (bitmap_font).
 // - Stroked font: /usr/share/hershey-fonts/rowmant.jhf from hershey-fonts-data,
 //   the Hershey Roman Triplex glyphs for codes 32..127 in James Hurt's format.
 //   The Hershey Fonts were originally created by Dr. A. V. Hershey while
@@ -134,7 +134,7 @@ uint32_t le32(const uint8_t* p) {
 struct Psf {
   std::string name;
   std::vector<uint8_t> data;
-  size_t header = 0, count = 0;
+  size_t header = 0;
 
   const uint8_t* glyph(size_t index) const { return &data[header + index * 8]; }
 };
@@ -163,7 +163,6 @@ bool read_psf(const char* path, Psf* font) {
   if (count < 256 || header + count * bytes_per_glyph > psf.size())
     return fail(name + ": fewer than 256 glyphs");
   font->header = header;
-  font->count = count;
   return true;
 }
 
