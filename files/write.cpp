@@ -112,13 +112,27 @@ void split_path(std::string path, std::string* folder, std::string* name) {
   if (name->empty()) *name = ".";
 }
 
-// The kernel's rule for links in sticky world-writable folders: follow only
-// the user's own links or those of the folder's owner.
+// Whether anyone but the user may add or replace names in the folder: it
+// belongs to someone else, or its group or others may write to it. Root,
+// who may write anywhere anyway, adds no one. A POSIX ACL that lets named
+// users or groups write shows here too: where a folder has one, its group
+// bits are the ACL's mask, which bounds every such entry.
+bool others_may_write(const struct stat& dir) {
+  const uid_t me = geteuid();
+  return (dir.st_uid != me && dir.st_uid != 0) || (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// A link is followed when it is the user's own, or when no one else could
+// have put it where it is. A link planted by someone else would make the
+// user write, with the user's rights, to a file of the planter's choosing.
+// This is the kernel's protected_symlinks rule made stricter: any folder
+// someone else may write to counts, sticky or not, and a link of the
+// folder's owner is no exception, since that owner may be the one planting.
 bool may_follow(int folder, const struct stat& link) {
+  if (link.st_uid == geteuid()) return true;
   struct stat dir;
   if (fstat(folder, &dir) != 0) return false;
-  const bool open_to_all = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
-  return !open_to_all || link.st_uid == geteuid() || link.st_uid == dir.st_uid;
+  return !others_may_write(dir);
 }
 
 // Writes all of data at offset; *written (if given) counts what reached the
@@ -527,8 +541,8 @@ bool locate_file(const char* path, FilePlace* place, std::string* reason, int* e
     if (hops == kMaxLinks) return fail(ELOOP, std::strerror(ELOOP));
     if (!may_follow(folder.get(), st))
       return fail(EACCES, "the link " + here +
-                              " belongs to another user in a sticky folder anyone may write to; "
-                              "not following it");
+                              " belongs to another user, in a folder someone else may write "
+                              "to; not following it");
     std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
     ssize_t n = readlinkat(folder.get(), name.c_str(), target.data(), target.size());
     if (n < 0 || static_cast<std::size_t>(n) == target.size()) {

@@ -5,9 +5,12 @@
 // A file is found once (locate_file): symbolic links at the end of its path
 // are read one hop at a time, and the folder that holds the file itself is
 // kept open, so a later write goes to that same place whatever happens to
-// the path meanwhile. A link in a sticky world-writable folder (/tmp) that
-// belongs to neither the user nor the folder's owner is not followed, as
-// the kernel's protected_symlinks rule would have it.
+// the path meanwhile. A link that belongs to another user is not followed
+// when someone else may write to the folder that holds it (the folder is
+// another user's other than root's, or its group or others may write to
+// it, sticky or not), since that someone may have planted it to make the
+// user overwrite a file of their choosing. The user's own links, and any
+// link in a folder only the user (and root) may write to, are followed.
 //
 // write_file_at then makes the bytes the file's whole content:
 //

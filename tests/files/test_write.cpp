@@ -54,22 +54,29 @@ std::string xattr_of(const fs::path& path, const char* name) {
                : std::string(value, static_cast<size_t>(n));
 }
 
-// A POSIX ACL as the kernel stores it: owner rw, user 1234 rw, group r,
-// mask rw, others r.
-std::string acl_bytes() {
+// A POSIX ACL as the kernel stores it, with one named user: the owner's,
+// that user's, the group's, the mask's and others' permissions (4 read, 2
+// write, 1 execute or search).
+std::string acl_bytes(uint16_t owner, uint32_t user, uint16_t users, uint16_t group, uint16_t mask,
+                      uint16_t others) {
   struct Entry {
     uint16_t tag, perm;
     uint32_t id;
   };
   const uint32_t version = 2;
-  const Entry entries[] = {{0x01, 6, 0xFFFFFFFF},
-                           {0x02, 6, 1234},
-                           {0x04, 4, 0xFFFFFFFF},
-                           {0x10, 6, 0xFFFFFFFF},
-                           {0x20, 4, 0xFFFFFFFF}};
+  const Entry entries[] = {{0x01, owner, 0xFFFFFFFF},
+                           {0x02, users, user},
+                           {0x04, group, 0xFFFFFFFF},
+                           {0x10, mask, 0xFFFFFFFF},
+                           {0x20, others, 0xFFFFFFFF}};
   std::string out(reinterpret_cast<const char*>(&version), sizeof version);
   out.append(reinterpret_cast<const char*>(entries), sizeof entries);
   return out;
+}
+
+// Owner rw, user 1234 rw, group r, mask rw, others r.
+std::string acl_bytes() {
+  return acl_bytes(6, 1234, 6, 4, 6, 4);
 }
 
 // The write a case makes, as the user the case names; "written" or the
@@ -142,7 +149,7 @@ const HostileCase kCases[] = {
        fs::create_symlink("../victim", dir / "shared" / "link");
        return lchown((dir / "shared" / "link").c_str(), kNobody, kNogroup) == 0;
      },
-     false, plain_write, "belongs to another user in a sticky folder",
+     false, plain_write, "belongs to another user, in a folder someone else may write to",
      [](const fs::path& dir) { expect_untouched_old(dir / "victim"); }},
     {"the user's own link in a sticky folder is followed", "shared/link",
      [](const fs::path& dir) {
@@ -389,5 +396,94 @@ TEST_P(HostileFolder, EveryCaseFailsSafelyOrWritesWhatItShould) {
 INSTANTIATE_TEST_SUITE_P(Files, HostileFolder, ::testing::Bool(), [](const auto& info) {
   return std::string(info.param ? "UnnamedTemporaryFile" : "NamedTemporaryFile");
 });
+
+// Links that other users may have planted. The link leads to a private file
+// of the user who saves, in a folder only that user may enter: following a
+// planted link would overwrite it. The user saving is root, or nobody as a
+// member of the class group.
+constexpr uid_t kRoot = 0;
+constexpr uid_t kLearner = 1234;  // another member of the class
+constexpr uid_t kTeacher = 2345;
+
+struct LinkCase {
+  const char* name;
+  uid_t saver;  // kRoot or kNobody
+  uid_t folder_owner;
+  mode_t folder_mode;  // the folder's group is kClassGroup
+  uid_t link_owner;
+  bool followed;
+  bool learner_in_acl = false;  // the folder's ACL lets kLearner write
+};
+
+const LinkCase kLinkCases[] = {
+    {"the user's own link in the user's own folder", kNobody, kNobody, 0755, kNobody, true},
+    {"a link no one else could have put in the user's own folder", kNobody, kNobody, 0755, kLearner,
+     true},
+    {"the user's own link in a classroom folder", kNobody, kRoot, 02775, kNobody, true},
+    {"another learner's link in a classroom folder", kNobody, kRoot, 02775, kLearner, false},
+    {"the teacher's link in the teacher's classroom folder", kNobody, kTeacher, 02775, kTeacher,
+     false},
+    {"a learner's link in her own folder, not group-writable", kNobody, kLearner, 0755, kLearner,
+     false},
+    {"root's link in root's folder that only root may write to", kNobody, kRoot, 0755, kRoot, true},
+    {"another user's link in a sticky folder anyone may write to", kNobody, kRoot, 01777, kLearner,
+     false},
+    {"another user's link in the user's own folder that anyone may write to", kNobody, kNobody,
+     0777, kLearner, false},
+    {"another user's link in the user's own folder whose ACL lets that user write", kNobody,
+     kNobody, 0755, kLearner, false, true},
+    {"root saving through a learner's link in a classroom folder", kRoot, kRoot, 02775, kLearner,
+     false},
+    {"root saving through a learner's link in her own folder", kRoot, kLearner, 0755, kLearner,
+     false},
+    {"root's own link in a learner's folder", kRoot, kLearner, 0755, kRoot, true},
+};
+
+TEST(LinkOfAnotherUser, IsFollowedOnlyWhereNoOneElseCouldHavePlantedIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to lay out other users' files";
+  for (const LinkCase& c : kLinkCases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempFolder folder;
+    ASSERT_TRUE(folder.make("keymarch-link"));
+    const fs::path dir = folder.path();
+    chmod(dir.c_str(), 0755);
+    const gid_t saver_group = c.saver == kRoot ? 0 : kNogroup;
+    const fs::path shared = dir / "shared", home = dir / "home", victim = home / "victim";
+    const fs::path link = shared / "adjust.par";
+    fs::create_directory(shared);
+    fs::create_directory(home);
+    write_file(victim, kOld);
+    fs::create_symlink(victim, link);
+    ASSERT_EQ(chown(shared.c_str(), c.folder_owner, kClassGroup), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
+    ASSERT_EQ(chown(home.c_str(), c.saver, saver_group), 0);
+    ASSERT_EQ(chmod(home.c_str(), 0700), 0);
+    ASSERT_EQ(chown(victim.c_str(), c.saver, saver_group), 0);
+    ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+    ASSERT_EQ(lchown(link.c_str(), c.link_owner, kClassGroup), 0);
+    if (c.learner_in_acl) {
+      const std::string acl = acl_bytes(7, kLearner, 7, 5, 7, 5);
+      ASSERT_EQ(setxattr(shared.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+          << std::strerror(errno);
+    }
+
+    const std::string result =
+        c.saver == kRoot
+            ? plain_write(link)
+            : testsupport::as_user([&] { return plain_write(link); }, member_of(kClassGroup));
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    if (c.followed) {
+      EXPECT_EQ(result, "written");
+      EXPECT_EQ(read_file(victim), kNew);
+    } else {
+      EXPECT_EQ(result, "can't write '" + link.string() + "': the link '" + link.string() +
+                            "' belongs to another user, in a folder someone else may write to; "
+                            "not following it");
+      expect_untouched_old(victim);
+      EXPECT_EQ(listing(shared), Strings{"adjust.par"});
+    }
+  }
+}
 
 }  // namespace
