@@ -391,15 +391,15 @@ bool make_temporary_file(const FilePlace& place, bool unnamed, mode_t mode, Temp
 }
 
 // Gives the temporary file what the old file had besides its content: its
-// owner and group, extended attributes and ACL, and mode.
+// owner and group, extended attributes and ACL, and mode. in_place when the
+// owner or group cannot be kept (only root may give a file away, and a user
+// only to a group of theirs): the file would change hands, and the user
+// saving it could then take it from its owner. Likewise when an attribute
+// cannot be copied.
 Outcome carry_over(const FilePlace& place, const OldFile& old, int fd, std::string* error) {
-  mode_t mode = old.st.st_mode & 07777;
-  const bool owner_kept = fchown(fd, old.st.st_uid, old.st.st_gid) == 0;
-  const bool group_kept = owner_kept || fchown(fd, static_cast<uid_t>(-1), old.st.st_gid) == 0;
-  if (!owner_kept) mode &= ~(S_ISUID | S_ISGID);
-  if (!group_kept) mode &= ~S_ISGID;
+  if (fchown(fd, old.st.st_uid, old.st.st_gid) != 0) return Outcome::in_place;
   if (!copy_attributes(old.fd.get(), place, fd)) return Outcome::in_place;
-  if (fchmod(fd, mode) != 0) {
+  if (fchmod(fd, old.st.st_mode & 07777) != 0) {
     *error = cant("write", place.shown, errno);
     return Outcome::failed;
   }
@@ -575,6 +575,8 @@ bool open_in_place(const FilePlace& place, const struct stat& old, OwnedFd* fd, 
   return true;
 }
 
+// Reads what the old content must keep from the file opened for an
+// in-place write; `size` is the file's size, `new_size` the new content's.
 OldContent keep_old_content(int fd, bool readable, std::size_t size, std::size_t new_size) {
   OldContent old;
   old.size = size;

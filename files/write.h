@@ -1,6 +1,7 @@
 // Writing a whole file as careful editors do. Every file the project writes
 // goes through here: the settings saves of both programs and of adjpar,
-// `adjpar new`, and the PNG snapshots of key scripts.
+// `adjpar new`, the PNG snapshots of key scripts, and the window-state file
+// ($XDG_STATE_HOME/keymarch/window) the window remembers its place in.
 //
 // A file is found once (locate_file): symbolic links at the end of its path
 // are read one hop at a time, and the folder that holds the file itself is
@@ -14,22 +15,27 @@
 //
 // write_file_at then makes the bytes the file's whole content:
 //
-// - Replace (the usual way): the new content goes into a temporary file in
-//   the same folder, which is flushed and renamed over the old one, so the
-//   file is old or new, never half. The temporary file has no name while it
-//   is written (O_TMPFILE, then linkat), so a killed write leaves nothing
-//   (short of a kill in the instant between naming it and the rename);
-//   where the file system cannot do that, it gets an unpredictable name that
-//   fits NAME_MAX beside any legal name, made with O_EXCL|O_NOFOLLOW. Owner,
-//   group, mode, extended attributes and the POSIX ACL come along, and a
-//   file without an ACL gets none from its folder's default ACL; where the
-//   owner (or group) cannot be kept, the set-ID bits are dropped.
+// - Replace (the usual way), in steps: make a temporary file in the same
+//   folder; give it the old file's owner and group, extended attributes
+//   (the POSIX ACL among them) and mode; write the content and flush it;
+//   put it in place, renamed over the old file, so the file is old or new,
+//   never half; flush the folder, so the new name is durable too. The
+//   temporary file has no name while it is written (O_TMPFILE, then
+//   linkat), so a killed write leaves nothing (short of a kill in the
+//   instant between naming it and the rename); where the file system
+//   cannot do that, it gets an unpredictable name that fits NAME_MAX beside
+//   any legal name, made with O_EXCL|O_NOFOLLOW. A file without an ACL
+//   gets none from its folder's default ACL.
 // - In place, when replacing would lose something: when the file has other
 //   hard links, when the folder cannot take a new file (not writable, or
-//   sticky and neither the folder nor the file is the user's), or when an
-//   extended attribute cannot be copied. The file is opened without
-//   truncating, written, cut to length and flushed; if that fails the old
-//   bytes are put back, and a failure that cannot be undone says so.
+//   sticky and neither the folder nor the file is the user's), when the
+//   owner or group cannot be kept (the file is another user's, or of a
+//   group the user is not in, and the user is not root: replaced, it would
+//   become the user's), or when an extended attribute cannot be copied. The
+//   file is opened without truncating, written, cut to length and flushed;
+//   if that fails the old bytes are put back, and a failure that cannot be
+//   undone says so. Written by someone other than its owner, a file loses
+//   its set-ID bits, as the kernel has it for any such write.
 //
 // Only a regular file is replaced; where nothing is, one is created as
 // open(O_CREAT, 0666) would (the umask, or the folder's default ACL, gives

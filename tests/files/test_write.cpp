@@ -39,7 +39,10 @@ using Strings = std::vector<std::string>;
 
 const Bytes kOld = {'o', 'l', 'd', ' ', 'b', 'y', 't', 'e', 's', '\n'};
 const Bytes kNew = {'n', 'e', 'w', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't', ' ', '!', '\n'};
-constexpr gid_t kClassGroup = 4321;  // a group nobody is made a member of
+constexpr gid_t kClassGroup = 4321;  // a group nobody is made a member of, or not
+constexpr uid_t kRoot = 0;
+constexpr uid_t kLearner = 1234;  // another member of the class
+constexpr uid_t kTeacher = 2345;
 
 struct stat stat_of(const fs::path& path) {
   struct stat st {};
@@ -99,6 +102,8 @@ struct HostileCase {
   const char* outcome;  // "written", or a piece of the error line
   std::function<void(const fs::path& dir)> check;
   testsupport::UserOptions user = {};
+  // The file at the target is the one that was there: written in place.
+  bool in_place = false;
 };
 
 testsupport::UserOptions size_limited(rlim_t bytes) {
@@ -196,43 +201,57 @@ const HostileCase kCases[] = {
     {"a folder", "folder", [](const fs::path& dir) { return fs::create_directory(dir / "folder"); },
      false, plain_write, "it is a folder, not a regular file",
      [](const fs::path& dir) { EXPECT_TRUE(fs::is_directory(dir / "folder")); }},
-    {"a writable file in a read-only folder: written in place", "adjust.par",
+    {"a writable file in a read-only folder: written in place",
+     "adjust.par",
      [](const fs::path& dir) {
        write_file(dir / "adjust.par", kOld);
        chown((dir / "adjust.par").c_str(), kNobody, kNogroup);
        chmod(dir.c_str(), 0555);
        return true;
      },
-     true, plain_write, "written",
+     true,
+     plain_write,
+     "written",
      [](const fs::path& dir) {
        EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
        EXPECT_EQ(listing(dir), Strings{"adjust.par"});
-     }},
-    {"another user's writable file in a sticky folder: written in place", "adjust.par",
+     },
+     {},
+     true},
+    {"another user's writable file in a sticky folder: written in place",
+     "adjust.par",
      [](const fs::path& dir) {
        write_file(dir / "adjust.par", kOld);
        chmod((dir / "adjust.par").c_str(), 0666);
        chmod(dir.c_str(), 01777);
        return true;
      },
-     true, plain_write, "written",
+     true,
+     plain_write,
+     "written",
      [](const fs::path& dir) {
        EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
        EXPECT_EQ(stat_of(dir / "adjust.par").st_uid, 0u);
        EXPECT_EQ(listing(dir), Strings{"adjust.par"});
-     }},
-    {"a file with a second hard link: both names see the new content", "adjust.par",
+     },
+     {},
+     true},
+    {"a file with a second hard link: both names see the new content",
+     "adjust.par",
      [](const fs::path& dir) {
        write_file(dir / "adjust.par", kOld);
        fs::create_hard_link(dir / "adjust.par", dir / "other.par");
        return true;
      },
-     false, plain_write, "written",
+     false,
+     plain_write,
+     "written",
      [](const fs::path& dir) {
        EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
        EXPECT_EQ(read_file(dir / "other.par"), kNew);
-       EXPECT_EQ(stat_of(dir / "adjust.par").st_ino, stat_of(dir / "other.par").st_ino);
-     }},
+     },
+     {},
+     true},
     {"a link swapped in after the file was found", "adjust.par",
      [](const fs::path& dir) {
        write_file(dir / "adjust.par", kOld);
@@ -279,7 +298,46 @@ const HostileCase kCases[] = {
        EXPECT_EQ(st.st_gid, kNogroup);
        EXPECT_EQ(st.st_mode & 07777, 04755u);
      }},
-    {"a group member's save keeps the group and drops the set-ID bits", "adjust.par",
+    {"a group member's save of another user's file keeps its owner and group: in place",
+     "adjust.par",
+     [](const fs::path& dir) {
+       write_file(dir / "adjust.par", kOld);
+       return chown(dir.c_str(), 0, kClassGroup) == 0 && chmod(dir.c_str(), 02775) == 0 &&
+              chown((dir / "adjust.par").c_str(), kLearner, kClassGroup) == 0 &&
+              chmod((dir / "adjust.par").c_str(), 0664) == 0;
+     },
+     true, plain_write, "written",
+     [](const fs::path& dir) {
+       const struct stat st = stat_of(dir / "adjust.par");
+       EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
+       EXPECT_EQ(st.st_uid, kLearner);
+       EXPECT_EQ(st.st_gid, kClassGroup);
+       EXPECT_EQ(st.st_mode & 07777, 0664u);
+       EXPECT_EQ(listing(dir), Strings{"adjust.par"});
+     },
+     member_of(kClassGroup), true},
+    {"the user's own file of a group the user is not in keeps that group: in place",
+     "adjust.par",
+     [](const fs::path& dir) {
+       write_file(dir / "adjust.par", kOld);
+       chmod(dir.c_str(), 0777);
+       return chown((dir / "adjust.par").c_str(), kNobody, kClassGroup) == 0 &&
+              chmod((dir / "adjust.par").c_str(), 0640) == 0;
+     },
+     true,
+     plain_write,
+     "written",
+     [](const fs::path& dir) {
+       const struct stat st = stat_of(dir / "adjust.par");
+       EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
+       EXPECT_EQ(st.st_uid, kNobody);
+       EXPECT_EQ(st.st_gid, kClassGroup);
+       EXPECT_EQ(st.st_mode & 07777, 0640u);
+     },
+     {},
+     true},
+    {"a group member's save of root's set-ID file: in place, the kernel drops the set-ID bits",
+     "adjust.par",
      [](const fs::path& dir) {
        write_file(dir / "adjust.par", kOld);
        chmod(dir.c_str(), 0777);
@@ -290,11 +348,12 @@ const HostileCase kCases[] = {
      [](const fs::path& dir) {
        const struct stat st = stat_of(dir / "adjust.par");
        EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
+       EXPECT_EQ(st.st_uid, 0u);
        EXPECT_EQ(st.st_gid, kClassGroup);
        EXPECT_EQ(st.st_mode & 07777, 0775u);
        EXPECT_EQ(listing(dir), Strings{"adjust.par"});
      },
-     member_of(kClassGroup)},
+     member_of(kClassGroup), true},
     {"extended attributes and the POSIX ACL are kept", "adjust.par",
      [](const fs::path& dir) {
        write_file(dir / "adjust.par", kOld);
@@ -374,6 +433,7 @@ TEST_P(HostileFolder, EveryCaseFailsSafelyOrWritesWhatItShould) {
       continue;
     }
     const fs::path target = dir / c.target;
+    const ino_t inode_before = stat_of(target).st_ino;
     std::string result;
     if (c.as_nobody) {
       const Action& write = c.write;
@@ -390,6 +450,9 @@ TEST_P(HostileFolder, EveryCaseFailsSafelyOrWritesWhatItShould) {
       EXPECT_EQ(result.find('\n'), std::string::npos) << result;
     }
     c.check(dir);
+    if (c.in_place) {
+      EXPECT_EQ(stat_of(target).st_ino, inode_before) << "not written in place";
+    }
   }
 }
 
@@ -401,10 +464,6 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileFolder, ::testing::Bool(), [](const auto&
 // of the user who saves, in a folder only that user may enter: following a
 // planted link would overwrite it. The user saving is root, or nobody as a
 // member of the class group.
-constexpr uid_t kRoot = 0;
-constexpr uid_t kLearner = 1234;  // another member of the class
-constexpr uid_t kTeacher = 2345;
-
 struct LinkCase {
   const char* name;
   uid_t saver;  // kRoot or kNobody
