@@ -20,6 +20,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "files/names.h"
@@ -51,6 +53,13 @@ constexpr std::size_t kUndoBytes = 1 << 20;
 constexpr char kAccessAcl[] = "system.posix_acl_access";
 
 bool unnamed_allowed = true;
+std::function<void(int fd)> flush_observer;
+
+// fsync, shown to a test's observer first.
+int flush(int fd) {
+  if (flush_observer) flush_observer(fd);
+  return fsync(fd);
+}
 
 std::string cant(const char* what, const std::string& shown, const std::string& reason) {
   return std::string("can't ") + what + " " + quoted(shown) + ": " + reason;
@@ -413,7 +422,7 @@ bool write_and_flush(int fd, std::span<const uint8_t> bytes, const FilePlace& pl
     *error = cant("write", place.shown, errno);
     return false;
   }
-  if (fsync(fd) != 0) {
+  if (flush(fd) != 0) {
     *error = cant("flush", place.shown, errno);
     return false;
   }
@@ -491,7 +500,7 @@ Outcome put_over_old(const FilePlace& place, TemporaryFile* tmp, const struct st
 // may not read cannot be flushed, and that costs only durability.
 void make_name_durable(int folder) {
   OwnedFd dir(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.valid()) fsync(dir.get());
+  if (dir.valid()) flush(dir.get());
 }
 
 // One round of the replace path, with an unnamed temporary file where
@@ -598,7 +607,7 @@ InPlaceProgress write_over(int fd, std::span<const uint8_t> bytes, std::size_t o
     progress.failed_step = "write";  // not cut: the old tail is still there
   } else {
     progress.cut = shorter;
-    if (fsync(fd) != 0) progress.failed_step = "flush";
+    if (flush(fd) != 0) progress.failed_step = "flush";
   }
   if (progress.failed_step != nullptr) progress.err = errno;
   return progress;
@@ -617,7 +626,7 @@ bool put_old_content_back(int fd, const OldContent& old, const InPlaceProgress& 
   if (static_cast<std::size_t>(now.st_size) != old.size &&
       ftruncate(fd, static_cast<off_t>(old.size)) != 0)
     return false;
-  return fsync(fd) == 0;
+  return flush(fd) == 0;
 }
 
 // The in-place path: the old file, opened without truncating, gets the new
@@ -783,4 +792,8 @@ bool write_file(const char* path, std::span<const uint8_t> bytes, const WriteOpt
 
 void allow_unnamed_temporary_files(bool allowed) {
   unnamed_allowed = allowed;
+}
+
+void observe_flushes(std::function<void(int fd)> observer) {
+  flush_observer = std::move(observer);
 }

@@ -50,6 +50,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -128,3 +129,8 @@ bool could_replace(const FilePlace& place, std::string* why);
 // (O_TMPFILE). Turned off, every replace takes the named way, as on a file
 // system without O_TMPFILE.
 void allow_unnamed_temporary_files(bool allowed);
+
+// For tests: called with each descriptor the writer is about to flush
+// (fsync): the new content, a file written in place, the folder once a new
+// name is in place. An empty function observes none.
+void observe_flushes(std::function<void(int fd)> observer);

@@ -2,9 +2,10 @@
 // where a temporary file might go, devices, pipes, sockets and folders at
 // the name, folders that take no new file, hard links, a link swapped in
 // after the file was found, a size limit, and the owner, mode and
-// attributes a replace must carry over. Every case runs twice: with the
-// unnamed temporary file and with the named one a file system without
-// O_TMPFILE gets.
+// attributes a replace must carry over or else write in place. Every case
+// runs twice: with the unnamed temporary file and with the named one a file
+// system without O_TMPFILE gets; so does the order of the flushes. Links
+// other users may have planted are a table of their own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -285,17 +286,18 @@ const HostileCase kCases[] = {
        EXPECT_EQ(listing(dir), Strings{"adjust.par"});
      },
      size_limited(4)},
-    {"root keeps another user's owner, group and set-user-ID bit", "prog",
+    {"root keeps another user's owner, another group and the set-user-ID bit", "prog",
      [](const fs::path& dir) {
        write_file(dir / "prog", kOld);
-       return chown((dir / "prog").c_str(), kNobody, kNogroup) == 0 &&
+       return chown((dir / "prog").c_str(), kNobody, kClassGroup) == 0 &&
               chmod((dir / "prog").c_str(), 04755) == 0;
      },
      false, plain_write, "written",
      [](const fs::path& dir) {
        const struct stat st = stat_of(dir / "prog");
+       EXPECT_EQ(read_file(dir / "prog"), kNew);
        EXPECT_EQ(st.st_uid, kNobody);
-       EXPECT_EQ(st.st_gid, kNogroup);
+       EXPECT_EQ(st.st_gid, kClassGroup);
        EXPECT_EQ(st.st_mode & 07777, 04755u);
      }},
     {"a group member's save of another user's file keeps its owner and group: in place",
@@ -368,6 +370,26 @@ const HostileCase kCases[] = {
        EXPECT_EQ(xattr_of(dir / "adjust.par", "user.note"), "kept");
        EXPECT_EQ(xattr_of(dir / "adjust.par", "system.posix_acl_access"), acl_bytes());
      }},
+    {"an attribute the user may not read, so cannot copy: in place, and kept",
+     "adjust.par",
+     [](const fs::path& dir) {
+       const fs::path file = dir / "adjust.par";
+       write_file(file, kOld);
+       chmod(dir.c_str(), 0777);
+       return chown(file.c_str(), kNobody, kNogroup) == 0 &&
+              setxattr(file.c_str(), "user.note", "kept", 4, 0) == 0 &&
+              chmod(file.c_str(), 0200) == 0;  // attributes of user.* need read permission
+     },
+     true,
+     plain_write,
+     "written",
+     [](const fs::path& dir) {
+       EXPECT_EQ(read_file(dir / "adjust.par"), kNew);
+       EXPECT_EQ(xattr_of(dir / "adjust.par", "user.note"), "kept");
+       EXPECT_EQ(listing(dir), Strings{"adjust.par"});
+     },
+     {},
+     true},
     {"a folder's default ACL, not the umask, gives a new file its mode", "new.par",
      [](const fs::path& dir) {
        const std::string acl = acl_bytes();
@@ -453,6 +475,37 @@ TEST_P(HostileFolder, EveryCaseFailsSafelyOrWritesWhatItShould) {
     if (c.in_place) {
       EXPECT_EQ(stat_of(target).st_ino, inode_before) << "not written in place";
     }
+  }
+}
+
+// The order of the flushes: the new content is on disk before its name
+// leads to it, and the folder is flushed once it does, so that the new name
+// is durable too. At each flush the writer makes, the test notes what was
+// flushed and whether the name already led to the new content.
+TEST_P(HostileFolder, ContentIsFlushedBeforeTheNewNameIsInPlaceAndTheFolderAfter) {
+  for (const bool replacing : {true, false}) {
+    SCOPED_TRACE(replacing ? "replacing a file" : "making a new one");
+    testsupport::TempFolder folder;
+    ASSERT_TRUE(folder.make("keymarch-write"));
+    const fs::path dir = folder.path(), target = dir / "adjust.par";
+    if (replacing) write_file(target, kOld);
+    const struct stat dir_stat = stat_of(dir);
+    Strings flushes;
+    observe_flushes([&](int fd) {
+      struct stat st {};
+      fstat(fd, &st);
+      std::string what = !S_ISDIR(st.st_mode) ? "a file"
+                         : st.st_ino == dir_stat.st_ino && st.st_dev == dir_stat.st_dev
+                             ? "its folder"
+                             : "another folder";
+      what += fs::exists(target) && read_file(target) == kNew ? ", the name leading to it"
+                                                              : ", the name not yet";
+      flushes.push_back(what);
+    });
+    const std::string result = plain_write(target);
+    observe_flushes({});
+    EXPECT_EQ(result, "written");
+    EXPECT_EQ(flushes, (Strings{"a file, the name not yet", "its folder, the name leading to it"}));
   }
 }
 
