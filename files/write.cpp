@@ -1,9 +1,13 @@
 // The file writer. Its steps, in order: look at what is at the name
 // (refuse anything but a regular file, or a file other than the expected
 // one); choose replace or in place; for a replace make the temporary file,
-// give it the old file's owner, attributes and mode, write and flush it, and
-// put it in place; for in place keep the old bytes, write, cut, flush, and
-// put the old bytes back on failure.
+// carry the old file's owner and group, attributes and mode over (or fall
+// back to in place where one of them cannot be kept), write and flush it,
+// put it in place under a new name or over the old file, and make the name
+// durable by flushing the folder; for in place keep the old bytes, write,
+// cut, flush, and put the old bytes back on failure. Each step is a function
+// of its own, named for what it does to the file rather than for the calls
+// that do it here.
 #include "files/write.h"
 
 #include <fcntl.h>
@@ -706,9 +710,12 @@ bool locate_file(const char* path, FilePlace* place, std::string* reason, int* e
   bool via_link = false;
   std::string shown_folder = absolute_path(folder_name);
   for (int hops = 0;; ++hops) {
+    // The link is held open while its owner is checked and its target read,
+    // so that one swapped in meanwhile by someone who may write to the
+    // folder is not read in its place.
+    OwnedFd link(openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
-    if (fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
-      break;
+    if (!link.valid() || fstat(link.get(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
     const std::string here = quoted(join(folder_path(folder.get(), shown_folder), name));
     if (hops == kMaxLinks) return fail(ELOOP, std::strerror(ELOOP));
     if (!may_follow(folder.get(), st))
@@ -716,7 +723,7 @@ bool locate_file(const char* path, FilePlace* place, std::string* reason, int* e
                               " belongs to another user, in a folder someone else may write "
                               "to; not following it");
     std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-    ssize_t n = readlinkat(folder.get(), name.c_str(), target.data(), target.size());
+    ssize_t n = readlinkat(link.get(), "", target.data(), target.size());
     if (n < 0 || static_cast<std::size_t>(n) == target.size()) {
       const int number = n < 0 ? errno : ENAMETOOLONG;
       return fail(number, "can't read the link " + here + ": " + std::strerror(number));
