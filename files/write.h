@@ -1,32 +1,41 @@
 // Writing a whole file as careful editors do. Every file the project writes
 // goes through here: the settings saves of both programs and of adjpar,
-// `adjpar new`, and the PNG snapshots of key scripts.
+// `adjpar new`, the PNG snapshots of key scripts, and the window-state file
+// ($XDG_STATE_HOME/keymarch/window) the window remembers its place in.
 //
 // A file is found once (locate_file): symbolic links at the end of its path
 // are read one hop at a time, and the folder that holds the file itself is
 // kept open, so a later write goes to that same place whatever happens to
-// the path meanwhile. A link in a sticky world-writable folder (/tmp) that
-// belongs to neither the user nor the folder's owner is not followed, as
-// the kernel's protected_symlinks rule would have it.
+// the path meanwhile. A link that belongs to another user is not followed
+// when someone else may write to the folder that holds it (the folder is
+// another user's other than root's, or its group or others may write to
+// it, sticky or not), since that someone may have planted it to make the
+// user overwrite a file of their choosing. The user's own links, and any
+// link in a folder only the user (and root) may write to, are followed.
 //
 // write_file_at then makes the bytes the file's whole content:
 //
-// - Replace (the usual way): the new content goes into a temporary file in
-//   the same folder, which is flushed and renamed over the old one, so the
-//   file is old or new, never half. The temporary file has no name while it
-//   is written (O_TMPFILE, then linkat), so a killed write leaves nothing
-//   (short of a kill in the instant between naming it and the rename);
-//   where the file system cannot do that, it gets an unpredictable name that
-//   fits NAME_MAX beside any legal name, made with O_EXCL|O_NOFOLLOW. Owner,
-//   group, mode, extended attributes and the POSIX ACL come along, and a
-//   file without an ACL gets none from its folder's default ACL; where the
-//   owner (or group) cannot be kept, the set-ID bits are dropped.
+// - Replace (the usual way), in steps: make a temporary file in the same
+//   folder; give it the old file's owner and group, extended attributes
+//   (the POSIX ACL among them) and mode; write the content and flush it;
+//   put it in place, renamed over the old file, so the file is old or new,
+//   never half; flush the folder, so the new name is durable too. The
+//   temporary file has no name while it is written (O_TMPFILE, then
+//   linkat), so a killed write leaves nothing (short of a kill in the
+//   instant between naming it and the rename); where the file system
+//   cannot do that, it gets an unpredictable name that fits NAME_MAX beside
+//   any legal name, made with O_EXCL|O_NOFOLLOW. A file without an ACL
+//   gets none from its folder's default ACL.
 // - In place, when replacing would lose something: when the file has other
 //   hard links, when the folder cannot take a new file (not writable, or
-//   sticky and neither the folder nor the file is the user's), or when an
-//   extended attribute cannot be copied. The file is opened without
-//   truncating, written, cut to length and flushed; if that fails the old
-//   bytes are put back, and a failure that cannot be undone says so.
+//   sticky and neither the folder nor the file is the user's), when the
+//   owner or group cannot be kept (the file is another user's, or of a
+//   group the user is not in, and the user is not root: replaced, it would
+//   become the user's), or when an extended attribute cannot be copied. The
+//   file is opened without truncating, written, cut to length and flushed;
+//   if that fails the old bytes are put back, and a failure that cannot be
+//   undone says so. Written by someone other than its owner, a file loses
+//   its set-ID bits, as the kernel has it for any such write.
 //
 // Only a regular file is replaced; where nothing is, one is created as
 // open(O_CREAT, 0666) would (the umask, or the folder's default ACL, gives
@@ -41,6 +50,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -119,3 +129,8 @@ bool could_replace(const FilePlace& place, std::string* why);
 // (O_TMPFILE). Turned off, every replace takes the named way, as on a file
 // system without O_TMPFILE.
 void allow_unnamed_temporary_files(bool allowed);
+
+// For tests: called with each descriptor the writer is about to flush
+// (fsync): the new content, a file written in place, the folder once a new
+// name is in place. An empty function observes none.
+void observe_flushes(std::function<void(int fd)> observer);

@@ -22,6 +22,7 @@
 
 #include "tests/hostile/hostile_support.h"
 #include "tests/support/record.h"
+#include "tests/support/user.h"
 
 namespace hostile {
 namespace {
@@ -297,6 +298,46 @@ TEST_P(FailingSave, LinkToADeviceKeepsTheDevice) {
   EXPECT_TRUE(fs::is_character_file("null"));
   EXPECT_TRUE(fs::is_symlink("adjust.par"));
   EXPECT_EQ(listing(dir_), (std::vector<std::string>{"adjust.par", "null"}));
+}
+
+// The shared classroom folder: the class group may write to it, and it is
+// setgid but not sticky. Another learner's link named adjust.par leads to
+// this learner's private file; her program must not follow it, neither to
+// load nor to save.
+TEST_P(FailingSave, AnotherLearnersLinkInAClassroomFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to lay out other users' files";
+  constexpr uid_t kLearner = 65534, kOtherLearner = 1234;
+  constexpr gid_t kClass = 4321;
+  const fs::path home = dir_ / "home", own = home / "own.par";
+  fs::create_directory(home);
+  write_file(own, odd_file());
+  ASSERT_EQ(chown(home.c_str(), kLearner, kLearner), 0);
+  ASSERT_EQ(chmod(home.c_str(), 0700), 0);
+  ASSERT_EQ(chown(own.c_str(), kLearner, kLearner), 0);
+  ASSERT_EQ(chmod(own.c_str(), 0600), 0);
+  fs::create_symlink(own, "adjust.par");
+  ASSERT_EQ(lchown("adjust.par", kOtherLearner, kClass), 0);
+  ASSERT_EQ(chown(dir_.c_str(), 0, kClass), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 02775), 0);
+
+  const Program prog = GetParam();
+  testsupport::UserOptions learner;
+  learner.groups = {kClass};
+  const std::string out = testsupport::as_user(
+      [prog] {
+        ::testing::internal::CaptureStderr();
+        const int status = run(prog, change_and_save(prog));
+        return std::to_string(status) + " " + ::testing::internal::GetCapturedStderr();
+      },
+      learner);
+
+  EXPECT_EQ(out, "1 " + std::string(name_of(prog)) + ": can't open '" +
+                     (dir_ / "adjust.par").string() + "': the link '" +
+                     (dir_ / "adjust.par").string() +
+                     "' belongs to another user, in a folder someone else may write to; not "
+                     "following it\n");
+  EXPECT_EQ(read_file(own), odd_file());
+  EXPECT_TRUE(fs::is_symlink("adjust.par"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, FailingSave, ::testing::Values(Program::adjust, Program::huepad),
