@@ -188,17 +188,19 @@ adjust_rec read_current(const CurrentFile& current, const adjust_rec& fallback) 
   return held;
 }
 
-// 5. Writes the merged record over the file read. A file another program
-// put at the name since the read is not overwritten: the save starts over
-// on it (only a save that went ahead without the lock can meet one).
+// 5. Writes the merged record over the file read; a file put at the name
+// since the read is not overwritten. Under the lock only a program that
+// takes no lock can have put it there, and the save fails as the writer
+// says. A save that went ahead without the lock may meet another such save
+// that replaced the file: it starts over on the new file.
 enum class Written { done, failed, replaced_meanwhile };
 
-Written write_merged(const FilePlace& place, const CurrentFile& current, const adjust_rec& merged,
-                     std::string* error) {
+Written write_merged(const FilePlace& place, const CurrentFile& current, bool locked,
+                     const adjust_rec& merged, std::string* error) {
   WriteOptions options;
   options.expected = FileIdentity{current.st.st_dev, current.st.st_ino};
   if (write_file_at(place, encode_record(merged), options, error)) return Written::done;
-  return still_at_name(place, current) ? Written::failed : Written::replaced_meanwhile;
+  return locked || still_at_name(place, current) ? Written::failed : Written::replaced_meanwhile;
 }
 
 // After a successful save the fields written count as saved; a RecordFile
@@ -376,7 +378,7 @@ bool save_record(RecordFile* file, const adjust_rec& rec, FieldMask fields, std:
     if (!take_lock(place, current, &wait, &locked, error)) return false;
     if (!still_at_name(place, current)) continue;
     const adjust_rec merged = merge_fields(read_current(current, rec), rec, fields);
-    switch (write_merged(place, current, merged, error)) {
+    switch (write_merged(place, current, locked, merged, error)) {
       case Written::done:
         if (!locked)
           file->warning = "another program has held the lock of " + quoted(place.shown) + " for " +

@@ -140,16 +140,19 @@ std::string load_failure_message(const RecordFile& file);
 //    in place where replacing would lose something.
 //
 // A lock held for the whole 10 s. Anyone who may read the file may hold a
-// shared lock on it and never let go; a save that failed then would let any
-// reader stop every save. So after 10 s the save goes ahead without the
-// lock: it reads the file afresh, merges and writes through the same writer
-// (one rename, or the in-place path), and file->warning says so for the
-// caller to print. A replace leaves the holder's lock on the old file, so
-// the saves after it take the lock at once. A save that finds the file
-// replaced between its read and its write starts over on the new file
-// rather than overwrite it; only two saves that both went ahead without
-// the lock and write in place (hard links, a read-only folder) within the
-// same instant could still mix their bytes.
+// shared lock on it and never let go; were the save to fail then, any
+// reader could stop every save. (A lock file beside it would need a folder
+// the user may write, which the shared install's read-only folder is not.)
+// So once the 10 s are over the save goes ahead without the lock: it reads
+// the file afresh, merges as above and writes through the same writer (one
+// rename, or the in-place path), and file->warning says so for the caller
+// to print. Closing the window while it waits still gives the save up. A
+// replace leaves the holder's lock on the old file, so the saves after it
+// take the lock at once. A save without the lock that finds the file
+// replaced between its read and its write (by another save without the
+// lock) starts over on the new file rather than overwrite it; only two such
+// saves writing in place (hard links, a read-only folder) in the same
+// instant could still mix their bytes.
 //
 // After a successful save, file->baseline holds rec's values of the fields
 // written. When nothing else wrote the file since the load and rec differs
