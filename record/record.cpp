@@ -377,6 +377,7 @@ bool save_record(RecordFile* file, const adjust_rec& rec, FieldMask fields, std:
     bool locked = false;
     if (!take_lock(place, current, &wait, &locked, error)) return false;
     if (!still_at_name(place, current)) continue;
+    // 4. The caller's fields over what the file holds now.
     const adjust_rec merged = merge_fields(read_current(current, rec), rec, fields);
     switch (write_merged(place, current, locked, merged, error)) {
       case Written::done:
