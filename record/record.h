@@ -109,6 +109,10 @@ struct RecordFile {
   std::string warning;
 };
 
+// Loads path into *rec, reading only up to the record and one byte past it,
+// so a huge or endless file costs no time or memory. A pipe, socket or
+// folder is no settings file. On success file->baseline is the record
+// loaded; on failure *rec is left alone and *file says why.
 bool load_record(const char* path, adjust_rec* rec, RecordFile* file);
 bool load_record(const char* path, adjust_rec* rec);
 
