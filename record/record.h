@@ -150,7 +150,7 @@ std::string load_failure_message(const RecordFile& file);
 // So once the 10 s are over the save goes ahead without the lock: it reads
 // the file afresh, merges as above and writes through the same writer (one
 // rename, or the in-place path), and file->warning says so for the caller
-// to print. Closing the window while it waits still gives the save up. A
+// to print. A wait that keep_waiting gives up still saves nothing. A
 // replace leaves the holder's lock on the old file, so the saves after it
 // take the lock at once. A save without the lock that finds the file
 // replaced between its read and its write (by another save without the

@@ -340,7 +340,7 @@ TEST_F(RecordSave, GoesToTheFileTheLoadFound) {
   }
 }
 
-// A save writes the fields it owns and takes every other one from the
+// A save writes the fields it names and takes every other one from the
 // file as it is at the save, so a save made meanwhile by the other program
 // survives; with nothing written meanwhile, the file is the caller's record.
 TEST_F(RecordSave, KeepsWhatTheFileHoldsOutsideTheCallersPart) {
@@ -349,8 +349,8 @@ TEST_F(RecordSave, KeepsWhatTheFileHoldsOutsideTheCallersPart) {
     FieldMask owned;
   };
   const Case cases[] = {
-      {"the options program", kFlagFields},
-      {"the colour program", kColourFields},
+      {"the option fields", kFlagFields},
+      {"the colour fields (adjpar preset)", kColourFields},
       {"one colour (adjpar set)", field_bit(colour_field(5))},
   };
   for (const Case& c : cases) {
