@@ -611,7 +611,11 @@ TEST_F(AdjparTest, SetAndPresetSaveOnlyTheFieldsTheyName) {
        {{false, 1, 'N'}, {false, 7, 'N'}, {false, 12, 'z'}},
        [](adjust_rec* rec) { apply_colour_preset(*find_colour_preset("high-contrast"), rec); }},
   };
-  set_lock_wait_ms(600000);  // the test lets go of the lock; no save goes ahead without it
+  // The test lets go of the lock itself: no save goes ahead without it.
+  struct LongLockWait {
+    LongLockWait() { set_lock_wait_ms(600000); }
+    ~LongLockWait() { set_lock_wait_ms(10000); }
+  } long_wait;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     write_file("adjust.par", default_record_bytes());
@@ -647,7 +651,6 @@ TEST_F(AdjparTest, SetAndPresetSaveOnlyTheFieldsTheyName) {
     c.command_sets(&expected);
     EXPECT_EQ(read_file("adjust.par"), encode_record(expected));
   }
-  set_lock_wait_ms(10000);
 }
 
 TEST_F(AdjparTest, ColoursNamesEachPartThatIsHardToSeeAndForWhom) {
