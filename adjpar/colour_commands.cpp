@@ -135,6 +135,7 @@ int preset_command(const std::vector<std::string>& args, std::string* out, std::
     *err += "adjpar: " + error + "\n";
     return 1;
   }
+  if (!file.warning.empty()) *err += "adjpar: " + file.warning + "\n";
   *out += "wrote the colours of " + name + " to " + printable(path) + "\n";
   return 0;
 }

@@ -164,6 +164,7 @@ int set_command(const std::vector<std::string>& args, std::string* out, std::str
     *err += "adjpar: " + error + "\n";
     return 1;
   }
+  if (!file.warning.empty()) *err += "adjpar: " + file.warning + "\n";
   for (const Assignment& a : assignments)
     *out += printable(path) + ": offset " + std::to_string(a.field->offset) + ", " +
             field_text(*a.field) + ": " + value_text(*a.field, a.value) + "\n";

@@ -50,7 +50,10 @@ bool save_or_notify(const char* program, RecordFile* file, const adjust_rec& rec
   std::string error;
   // A save held up by another program's lock keeps the window responsive;
   // closing it gives the save up.
-  if (save_record(file, rec, owned, &error, tend_window)) return false;
+  if (save_changes(file, rec, owned, &error, tend_window)) {
+    if (!file->warning.empty()) std::fprintf(stderr, "%s: %s\n", program, file->warning.c_str());
+    return false;
+  }
   std::fprintf(stderr, "%s: %s\n", program, error.c_str());
   show_notice("Can't write 'adjust.par'");
   return true;

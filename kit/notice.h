@@ -11,11 +11,13 @@
 void show_notice(const char* text);
 void clear_notice();
 
-// F2 of both programs: saves the fields of rec the program owns (kFlagFields
-// or kColourFields) into the file *file was loaded from, the other fields
-// as the file holds them now (save_record). While the save waits for
-// another program's lock the window stays responsive, and closing it gives
-// the save up (the program then ends as a close ends it). When the save
+// F2 of both programs: saves the fields of the program's part (kFlagFields
+// or kColourFields) that the user changed since the load or the last save
+// into the file *file was loaded from, every other field as the file holds
+// it now (save_changes). While the save waits for another program's lock
+// the window stays responsive, and closing it gives the save up (the
+// program then ends as a close ends it); a lock held for 10 s is passed by,
+// with one line on standard error after the program's name. When the save
 // fails the file stays as it was, the reason goes to standard error after
 // the program's name, and the notice "Can't write 'adjust.par'" is shown.
 // Returns true when the notice is up.

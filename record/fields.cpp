@@ -86,6 +86,14 @@ void set_field_value(adjust_rec* rec, const RecordField& field, int value) {
   }
 }
 
+FieldMask changed_fields(const adjust_rec& a, const adjust_rec& b) {
+  FieldMask changed = 0;
+  for (int f = 0; f < kFieldCount; ++f)
+    if (field_value(a, kRecordFields[f]) != field_value(b, kRecordFields[f]))
+      changed |= field_bit(f);
+  return changed;
+}
+
 adjust_rec merge_fields(const adjust_rec& theirs, const adjust_rec& mine, FieldMask owned) {
   adjust_rec out = theirs;
   for (int f = 0; f < kFieldCount; ++f)

@@ -5,8 +5,9 @@
 //
 // Field numbers run 0..33: flag_adj[i] is field i, clr[i] is field
 // kFlagCount + i. A FieldMask names a set of fields by these numbers; a
-// save writes the fields its caller owns and keeps the others as the file
-// holds them (see save_record in record/record.h).
+// save writes the fields its caller names (or, for the programs, the ones
+// the user changed) and keeps the others as the file holds them (see
+// save_record and save_changes in record/record.h).
 #pragma once
 
 #include <cstddef>
@@ -78,6 +79,9 @@ std::string field_name(const RecordField& field);
 // A field's value: the flag byte (as an unsigned byte) or the colour number.
 int field_value(const adjust_rec& rec, const RecordField& field);
 void set_field_value(adjust_rec* rec, const RecordField& field, int value);
+
+// The fields in which a and b hold different values.
+FieldMask changed_fields(const adjust_rec& a, const adjust_rec& b);
 
 // rec with the fields in `owned` taken from `mine` and all others from
 // `theirs`.

@@ -7,12 +7,16 @@
 // small chunks and stops as soon as the record (and whether anything follows
 // it) is known.
 //
-// Saving takes the file's advisory lock (flock), reads the record the file
-// holds at that moment, puts the caller's own fields into it and hands the
-// encoded result to the file writer, which replaces the file in one step or
-// writes it in place. Two programs saving the same file so keep each
-// other's part; when nothing else wrote the file, the bytes are those of the
-// caller's record.
+// Saving goes in named steps (save_record): find the file the load found
+// again, open what is at its name and take its advisory lock (flock),
+// starting over when another save replaced the file meanwhile, read the
+// record the file holds at that moment, put the caller's fields into it and
+// hand the encoded result to the file writer, which replaces the file in one
+// step or writes it in place. Two programs saving the same file so keep each
+// other's part. The programs' F2 (save_changes) passes only the fields the
+// user changed since the load or the last save, so a field another program
+// wrote meanwhile survives; when nothing else wrote the file, the bytes are
+// those of the caller's record.
 #include "record/record.h"
 
 #include <fcntl.h>
@@ -38,31 +42,41 @@ constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kEof = 0x1A;
 
-// Tries for the lock of a save. Saves hold it for milliseconds, so a long
-// wait means a program that keeps it; then the save fails rather than hang
-// the program that pressed F2.
+// How long a save waits for the lock. Saves hold it for milliseconds, so a
+// long wait means a program that keeps it, perhaps a reader's shared lock
+// that never ends; then the save goes ahead without it rather than let any
+// reader stop every save.
 constexpr int kLockWaitMs = 10000;
+int lock_wait_ms = kLockWaitMs;  // set_lock_wait_ms
 constexpr int kLockPollMs = 10;
 // How often a save starts over when other saves keep replacing the file.
 constexpr int kLockTries = 20;
 
+// The wait for the lock, shared by the tries of one save: one that starts
+// over on a replaced file does not wait its whole time again.
+struct LockWait {
+  int left_ms;
+  const std::function<bool()>& keep_waiting;
+};
+
 // How a try for the lock ended; failed leaves its errno in *err.
 enum class Locking { locked, timed_out, given_up, failed };
 
-Locking lock_exclusive(int fd, const std::function<bool()>& keep_waiting, int* err) {
-  for (int waited_ms = 0;; waited_ms += kLockPollMs) {
+Locking lock_exclusive(int fd, LockWait* wait, int* err) {
+  for (;;) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Locking::locked;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) {
       *err = errno;
       return Locking::failed;
     }
-    if (waited_ms >= kLockWaitMs) return Locking::timed_out;
-    if (keep_waiting && !keep_waiting()) return Locking::given_up;
+    if (wait->left_ms <= 0) return Locking::timed_out;
+    if (wait->keep_waiting && !wait->keep_waiting()) return Locking::given_up;
     struct timespec pause {
       0, kLockPollMs * 1000000L
     };
     nanosleep(&pause, nullptr);
+    wait->left_ms -= kLockPollMs;
   }
 }
 
@@ -87,6 +101,113 @@ bool read_record_from(int fd, adjust_rec* rec) {
 
 std::string cant_write(const std::string& shown, const std::string& reason) {
   return "can't write " + quoted(shown) + ": " + reason;
+}
+
+// "10 s", or for the shorter waits of tests "50 ms".
+std::string wait_text(int wait_ms) {
+  return wait_ms % 1000 == 0 ? std::to_string(wait_ms / 1000) + " s"
+                             : std::to_string(wait_ms) + " ms";
+}
+
+// The steps of a save (save_record), each on its own.
+
+// 1. The file the load found. Links were followed once, at the load. Where
+// the name was a link then, it must still lead to the same file; anywhere
+// else a link found now is not followed (the writer refuses it).
+bool find_file_again(RecordFile* file, std::string* error) {
+  if (file->full_path.empty()) file->full_path = absolute_path(file->path);
+  std::string reason;
+  if (!file->place.valid() && !locate_file(file->path.c_str(), &file->place, &reason)) {
+    *error = cant_write(file->full_path, reason);
+    return false;
+  }
+  if (!file->place.via_link) return true;
+  FilePlace now;
+  if (!locate_file(file->path.c_str(), &now, &reason)) {
+    *error = cant_write(file->full_path, reason);
+    return false;
+  }
+  if (!now.via_link || !same_place(now, file->place)) {
+    *error =
+        cant_write(file->full_path,
+                   "the link now leads elsewhere than when the file was read; not following it");
+    return false;
+  }
+  return true;
+}
+
+// The file at the name when a try begins, open to be locked and read.
+struct CurrentFile {
+  OwnedFd fd;
+  struct stat st {};
+  bool readable = false;  // else open for writing only: the user may not read it
+};
+
+// 2a. Opens the regular file at the name; false when there is none to lock.
+bool open_current(const FilePlace& place, CurrentFile* current) {
+  const int folder = place.folder.get();
+  current->fd =
+      OwnedFd(openat(folder, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  current->readable = current->fd.valid();
+  if (!current->fd.valid() && errno == EACCES)
+    current->fd =
+        OwnedFd(openat(folder, place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  return current->fd.valid() && fstat(current->fd.get(), &current->st) == 0 &&
+         S_ISREG(current->st.st_mode);
+}
+
+// 2b. Takes the file's lock, waiting for another save. *locked is false
+// when the wait ran out and the save goes ahead without it. False, with the
+// line in *error, when the wait was given up or the lock cannot be had.
+bool take_lock(const FilePlace& place, const CurrentFile& current, LockWait* wait, bool* locked,
+               std::string* error) {
+  int err = 0;
+  switch (lock_exclusive(current.fd.get(), wait, &err)) {
+    case Locking::locked: *locked = true; return true;
+    case Locking::timed_out: *locked = false; return true;
+    case Locking::given_up:
+      *error = cant_write(place.shown, "gave up waiting for its lock, which another program holds");
+      return false;
+    case Locking::failed: *error = cant_write(place.shown, std::strerror(err)); return false;
+  }
+  return false;
+}
+
+// 2c. Whether the name still leads to the file opened. A save that replaced
+// the file while this one waited has left the lock on the old file.
+bool still_at_name(const FilePlace& place, const CurrentFile& current) {
+  struct stat now;
+  return fstatat(place.folder.get(), place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+         now.st_dev == current.st.st_dev && now.st_ino == current.st.st_ino;
+}
+
+// 3. The record the file holds now; `fallback` where it cannot be read.
+adjust_rec read_current(const CurrentFile& current, const adjust_rec& fallback) {
+  adjust_rec held = fallback;
+  if (current.readable && !read_record_from(current.fd.get(), &held)) held = fallback;
+  return held;
+}
+
+// 5. Writes the merged record over the file read; a file put at the name
+// since the read is not overwritten. Under the lock only a program that
+// takes no lock can have put it there, and the save fails as the writer
+// says. A save that went ahead without the lock may meet another such save
+// that replaced the file: it starts over on the new file.
+enum class Written { done, failed, replaced_meanwhile };
+
+Written write_merged(const FilePlace& place, const CurrentFile& current, bool locked,
+                     const adjust_rec& merged, std::string* error) {
+  WriteOptions options;
+  options.expected = FileIdentity{current.st.st_dev, current.st.st_ino};
+  if (write_file_at(place, encode_record(merged), options, error)) return Written::done;
+  return locked || still_at_name(place, current) ? Written::failed : Written::replaced_meanwhile;
+}
+
+// After a successful save the fields written count as saved; a RecordFile
+// without a baseline takes the record written as its own.
+void note_saved(RecordFile* file, const adjust_rec& rec, FieldMask fields,
+                const adjust_rec& written) {
+  file->baseline = merge_fields(file->baseline.value_or(written), rec, fields);
 }
 
 }  // namespace
@@ -221,6 +342,7 @@ bool load_record(const char* path, adjust_rec* rec, RecordFile* file) {
                                              : "a socket is not a settings file");
   if (S_ISDIR(st.st_mode)) return fail(EISDIR);
   if (!read_record_from(fd.get(), rec)) return fail(errno);
+  file->baseline = *rec;
   return true;
 }
 
@@ -236,81 +358,62 @@ std::string load_failure_message(const RecordFile& file) {
   return line;
 }
 
-bool save_record(RecordFile* file, const adjust_rec& rec, FieldMask owned, std::string* error,
+bool save_record(RecordFile* file, const adjust_rec& rec, FieldMask fields, std::string* error,
                  const std::function<bool()>& keep_waiting) {
   assert(file != nullptr && error != nullptr);
-  if (file->full_path.empty()) file->full_path = absolute_path(file->path);
-  std::string reason;
-  if (!file->place.valid() && !locate_file(file->path.c_str(), &file->place, &reason)) {
-    *error = cant_write(file->full_path, reason);
-    return false;
-  }
+  file->warning.clear();
+  if (!find_file_again(file, error)) return false;
   const FilePlace& place = file->place;
-  // Links were followed once, at the load. Where the name was a link then,
-  // it must still lead to the same file; anywhere else a link found now is
-  // not followed (the writer refuses it).
-  if (place.via_link) {
-    FilePlace now;
-    if (!locate_file(file->path.c_str(), &now, &reason)) {
-      *error = cant_write(file->full_path, reason);
-      return false;
-    }
-    if (!now.via_link || !same_place(now, place)) {
-      *error = "can't write " + quoted(file->full_path) +
-               ": the link now leads elsewhere than when the file was read; not following it";
-      return false;
-    }
-  }
-
+  LockWait wait{lock_wait_ms, keep_waiting};
   for (int tries = 0; tries < kLockTries; ++tries) {
-    const int folder = place.folder.get();
-    OwnedFd fd(openat(folder, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    bool readable = fd.valid();
-    if (!fd.valid() && errno == EACCES)
-      fd = OwnedFd(
-          openat(folder, place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid()) {
-      // Nothing to lock or read: a vanished file is made again from this
-      // program's record; anything else the writer explains.
-      return write_file_at(place, encode_record(rec), {}, error);
+    CurrentFile current;
+    if (!open_current(place, &current)) {
+      // Nothing to lock or read: a vanished file is made again from rec;
+      // anything else the writer explains.
+      if (!write_file_at(place, encode_record(rec), {}, error)) return false;
+      note_saved(file, rec, fields, rec);
+      return true;
     }
-    struct stat st;
-    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-      return write_file_at(place, encode_record(rec), {}, error);
-    int err = 0;
-    switch (lock_exclusive(fd.get(), keep_waiting, &err)) {
-      case Locking::locked: break;
-      case Locking::timed_out:
-        *error = cant_write(place.shown, "another program has kept it locked for 10 s");
-        return false;
-      case Locking::given_up:
-        *error =
-            cant_write(place.shown, "gave up waiting for its lock, which another program holds");
-        return false;
-      case Locking::failed: *error = cant_write(place.shown, std::strerror(err)); return false;
+    bool locked = false;
+    if (!take_lock(place, current, &wait, &locked, error)) return false;
+    if (!still_at_name(place, current)) continue;
+    // 4. The caller's fields over what the file holds now.
+    const adjust_rec merged = merge_fields(read_current(current, rec), rec, fields);
+    switch (write_merged(place, current, locked, merged, error)) {
+      case Written::done:
+        if (!locked)
+          file->warning = "another program has held the lock of " + quoted(place.shown) + " for " +
+                          wait_text(lock_wait_ms) + "; saved without it";
+        note_saved(file, rec, fields, merged);
+        return true;
+      case Written::failed: return false;
+      case Written::replaced_meanwhile: continue;
     }
-    // A save that replaced the file while this one waited has left the lock
-    // on the old file: start over on the new one.
-    struct stat now;
-    if (fstatat(folder, place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        now.st_dev != st.st_dev || now.st_ino != st.st_ino)
-      continue;
-    // The other program's part as the file holds it now; as read at the
-    // start only where the file can no longer be read.
-    adjust_rec theirs = rec;
-    if (readable && !read_record_from(fd.get(), &theirs)) theirs = rec;
-    const adjust_rec merged = merge_fields(theirs, rec, owned);
-    WriteOptions options;
-    options.expected = FileIdentity{st.st_dev, st.st_ino};
-    return write_file_at(place, encode_record(merged), options, error);
   }
   *error = cant_write(place.shown, "other programs kept replacing it");
   return false;
 }
 
-bool save_record(const char* path, const adjust_rec& rec, std::string* error) {
+FieldMask unsaved_fields(const RecordFile& file, const adjust_rec& rec, FieldMask owned) {
+  if (!file.baseline) return owned;
+  return owned & changed_fields(*file.baseline, rec);
+}
+
+bool save_changes(RecordFile* file, const adjust_rec& rec, FieldMask owned, std::string* error,
+                  const std::function<bool()>& keep_waiting) {
+  return save_record(file, rec, unsaved_fields(*file, rec, owned), error, keep_waiting);
+}
+
+bool save_record(const char* path, const adjust_rec& rec, std::string* error,
+                 std::string* warning) {
   RecordFile file;
   file.path = path;
   file.full_path = absolute_path(path);
-  return save_record(&file, rec, kAllFields, error);
+  const bool saved = save_record(&file, rec, kAllFields, error);
+  if (warning != nullptr) *warning = file.warning;
+  return saved;
+}
+
+void set_lock_wait_ms(int wait_ms) {
+  lock_wait_ms = wait_ms;
 }

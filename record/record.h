@@ -98,12 +98,21 @@ struct RecordFile {
   int error = 0;          // errno of a failed load; 0 after a load
   std::string reason;     // a failed load's reason in words
   FilePlace place;        // the file the name led to, links resolved once
+  // The record as this run last agreed with the file: as loaded, then with
+  // the fields each successful save wrote. A program's save writes only the
+  // fields that differ from it (save_changes). Empty where no load made
+  // this RecordFile.
+  std::optional<adjust_rec> baseline;
+  // Set by the last successful save that went ahead without the lock (see
+  // save_record): one line, "another program has held the lock of
+  // '/full/path' for 10 s; saved without it"; else empty.
+  std::string warning;
 };
 
 // Loads path into *rec, reading only up to the record and one byte past it,
 // so a huge or endless file costs no time or memory. A pipe, socket or
-// folder is no settings file. On failure *rec is left alone and *file says
-// why.
+// folder is no settings file. On success file->baseline is the record
+// loaded; on failure *rec is left alone and *file says why.
 bool load_record(const char* path, adjust_rec* rec, RecordFile* file);
 bool load_record(const char* path, adjust_rec* rec);
 
@@ -112,33 +121,77 @@ bool load_record(const char* path, adjust_rec* rec);
 // makes one)".
 std::string load_failure_message(const RecordFile& file);
 
-// Saves the fields of rec that the caller owns (a FieldMask of
-// record/fields.h: the options program owns kFlagFields, the colour program
-// kColourFields, `adjpar set` the fields it sets) into the file *file was
-// loaded from, keeping every other field as the file holds it now:
+// Saves exactly the fields of rec named in `fields` (a FieldMask of
+// record/fields.h; `adjpar set` names the fields it sets, `adjpar preset`
+// kColourFields) into the file *file was loaded from, keeping every other
+// field as the file holds it at the save. The steps:
 //
 // 1. The file is the one the load found. Where its name was a symbolic link
 //    then, the link must still lead there; a link that appeared since, or
 //    that now leads elsewhere, is not followed and the save fails.
 // 2. The file's advisory lock (flock) is taken, waiting up to 10 s for
-//    another save; if that save replaced the file meanwhile, the new file
-//    is locked instead. While it waits, keep_waiting (when given) is asked
-//    between tries, so a program can keep its window responsive; false
-//    gives the save up, leaving the file as it was.
+//    another save; if that save replaced the file meanwhile, the save
+//    starts over on the new file. While it waits, keep_waiting (when given)
+//    is asked between tries, so a program can keep its window responsive;
+//    false gives the save up, leaving the file as it was.
 // 3. The record the file holds is read (missing bytes take the defaults);
-//    where the file can no longer be read, or is gone, rec's own values of
-//    the other fields stand in (as the program read them at its start).
-// 4. The merged record is written by the file writer (files/write.h):
+//    where the file can no longer be read, rec's own values of the other
+//    fields stand in (as the program read them at its start), and a file
+//    that is gone is made again from rec.
+// 4. Its fields in `fields` are replaced by rec's.
+// 5. The merged record is written by the file writer (files/write.h):
 //    replaced in one step with owner, mode and attributes kept, or written
 //    in place where replacing would lose something.
 //
-// When nothing else wrote the file since the load, the file ends up holding
-// exactly encode_record(rec). False with one line in *error ("can't write
-// '/full/path': reason"); the file is then as it was, unless the line says
-// otherwise.
-bool save_record(RecordFile* file, const adjust_rec& rec, FieldMask owned, std::string* error,
+// A lock held for the whole 10 s. Anyone who may read the file may hold a
+// shared lock on it and never let go; were the save to fail then, any
+// reader could stop every save. (A lock file beside it would need a folder
+// the user may write, which the shared install's read-only folder is not.)
+// So once the 10 s are over the save goes ahead without the lock: it reads
+// the file afresh, merges as above and writes through the same writer (one
+// rename, or the in-place path), and file->warning says so for the caller
+// to print. A wait that keep_waiting gives up still saves nothing. A
+// replace leaves the holder's lock on the old file, so the saves after it
+// take the lock at once. A save without the lock that finds the file
+// replaced between its read and its write (by another save without the
+// lock) starts over on the new file rather than overwrite it; only two such
+// saves writing in place (hard links, a read-only folder) in the same
+// instant could still mix their bytes.
+//
+// After a successful save, file->baseline holds rec's values of the fields
+// written. When nothing else wrote the file since the load and rec differs
+// from it only in the fields saved, the file ends up holding exactly
+// encode_record(rec). False with one line in *error ("can't write '/full/path':
+// reason"); the file is then as it was, unless the line says otherwise.
+bool save_record(RecordFile* file, const adjust_rec& rec, FieldMask fields, std::string* error,
                  const std::function<bool()>& keep_waiting = {});
+
+// F2 of both programs: the three-way merge. Saves, as save_record does, the
+// fields of `owned` (kFlagFields, kColourFields) in which rec differs from
+// file->baseline, the record as loaded or as last saved: what the user
+// changed on screen wins for those fields, and every other field keeps what
+// the file holds at the save, so a field another program (`adjpar set`)
+// wrote meanwhile survives a save that did not change it. A field changed
+// and changed back is not written. Without a baseline every owned field is
+// written.
+bool save_changes(RecordFile* file, const adjust_rec& rec, FieldMask owned, std::string* error,
+                  const std::function<bool()>& keep_waiting = {});
+
+// The fields of `owned` a save_changes of rec would write.
+FieldMask unsaved_fields(const RecordFile& file, const adjust_rec& rec, FieldMask owned);
+// Whether the user changed anything in their part since the load or the
+// last save (a dialog asks before a close throws it away).
+inline bool has_unsaved_changes(const RecordFile& file, const adjust_rec& rec, FieldMask owned) {
+  return unsaved_fields(file, rec, owned) != 0;
+}
 
 // Writes all of rec to path, found now (links followed once, as a load
 // would), under the same lock: `adjpar new --force`, tests and benchmarks.
-bool save_record(const char* path, const adjust_rec& rec, std::string* error);
+// A save that went ahead without the lock puts its line in *warning, when
+// given.
+bool save_record(const char* path, const adjust_rec& rec, std::string* error,
+                 std::string* warning = nullptr);
+
+// For tests: how long a save waits for the lock before it goes ahead
+// without it (10 s unless set).
+void set_lock_wait_ms(int wait_ms);

@@ -1,12 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adjpar/adjpar.h"
@@ -563,6 +569,89 @@ struct ColoursCase {
 // Rows of the colour record, by their Paintbrush Menu row.
 enum : int { kLittle = 1, kRing = 2, kMiddle = 3, kRightIndex = 5, kSides = 11, kSymbol = 12 };
 enum : int { kSand = 14, kBase = 16, kHands = 17, kBackground = 18 };
+
+// Whether this process has the file `file` open through a descriptor other
+// than `own`.
+bool opened_elsewhere(const struct stat& file, int own) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    struct stat st;
+    if (fd != own && fstat(fd, &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+      return true;
+  }
+  return false;
+}
+
+// set and preset write only the fields they name. The command runs while
+// the test holds the file's lock, so that its save waits after its load;
+// meanwhile another program's save replaces the file, changing fields the
+// command does not name, and the lock is let go. Those fields keep that
+// program's values, which differ both from the defaults the command loaded
+// and from anything the command would write; a field the command names is
+// written even where it sets the value it loaded.
+TEST_F(AdjparTest, SetAndPresetSaveOnlyTheFieldsTheyName) {
+  struct Case {
+    const char* what;
+    Strings args;
+    std::vector<Change> meanwhile;                  // by the other program
+    std::function<void(adjust_rec*)> command_sets;  // the fields the command names
+  };
+  const Case cases[] = {
+      {"set",
+       {"set", "Display clock=N", "Sand=3", "Display keystroke=Y"},
+       {{false, 1, 'N'}, {false, 12, 'z'}, {true, 18, 1}, {true, 19, 300}},
+       [](adjust_rec* rec) {
+         rec->flag_adj[7] = 'N';
+         rec->clr[14] = 3;
+         rec->flag_adj[1] = 'Y';  // as loaded, and written all the same
+       }},
+      {"preset",
+       {"preset", "high-contrast"},
+       {{false, 1, 'N'}, {false, 7, 'N'}, {false, 12, 'z'}},
+       [](adjust_rec* rec) { apply_colour_preset(*find_colour_preset("high-contrast"), rec); }},
+  };
+  // The test lets go of the lock itself: no save goes ahead without it.
+  struct LongLockWait {
+    LongLockWait() { set_lock_wait_ms(600000); }
+    ~LongLockWait() { set_lock_wait_ms(10000); }
+  } long_wait;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("adjust.par", default_record_bytes());
+    struct stat loaded;
+    ASSERT_EQ(stat("adjust.par", &loaded), 0);
+    const int lock = open("adjust.par", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+
+    std::atomic<bool> done = false;
+    int status = -1;
+    std::string out, err;
+    std::thread command([&] {
+      status = adjpar_run(c.args, &out, &err);
+      done = true;
+    });
+    // Once the command has the file open, it has loaded it or is loading
+    // it; it cannot save before the lock is let go. (A bound against
+    // hanging only.)
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && !opened_elsewhere(loaded, lock) && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    adjust_rec theirs = record_from_bytes(default_record_bytes().data());
+    for (const Change& m : c.meanwhile)
+      set_field_value(
+          &theirs, kRecordFields[m.colour ? colour_field(m.index) : flag_field(m.index)], m.value);
+    write_file("other.par", encode_record(theirs));  // another program's save: a new file
+    std::filesystem::rename("other.par", "adjust.par");
+    close(lock);
+    command.join();
+
+    EXPECT_EQ(status, 0) << err;
+    adjust_rec expected = theirs;
+    c.command_sets(&expected);
+    EXPECT_EQ(read_file("adjust.par"), encode_record(expected));
+  }
+}
 
 TEST_F(AdjparTest, ColoursNamesEachPartThatIsHardToSeeAndForWhom) {
   const std::string kGreen = "2 green", kLightRed = "12 light red";

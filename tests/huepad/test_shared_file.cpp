@@ -1,6 +1,7 @@
 // Both programs edit one adjust.par: a save in either keeps the fields the
 // other one edits, and the fields neither edits, as they were, also when
-// both run at once.
+// both run at once; and a field of its own part that another program set
+// while it ran stays, unless its user changed that field.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -9,7 +10,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "adjust/adjust.h"
 #include "tests/huepad/huepad_fixture.h"
@@ -108,6 +111,64 @@ TEST_F(HuepadTest, TwoRunningProgramsSavingOneAfterTheOtherKeepBothChanges) {
   EXPECT_EQ(exit_status(adjust), 0);
   EXPECT_EQ(exit_status(huepad), 0);
   EXPECT_EQ(read_par(), want);
+}
+
+// Waits until the file exists; a bound against hanging only, as the wait
+// takes a fraction of a second.
+bool wait_for_file(const char* name) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(name) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return std::filesystem::exists(name);
+}
+
+// A field another program sets while a program runs (`adjpar set 'Display
+// clock=No'`) survives that program's F2 when its user changed another
+// one. The test holds the file's lock from before the program starts until
+// the program has loaded the file, made its change and pressed F2; the
+// other program's save puts a new file in the old one's place meanwhile.
+TEST_F(HuepadTest, AFieldSetWhileAProgramRunsSurvivesItsSave) {
+  ASSERT_NE(std::getenv("KEYMARCH_BIN_DIR"), nullptr);
+  struct Case {
+    const char* program;
+    const char* keys;
+    std::vector<std::string> args;
+    std::size_t changed_at;  // the byte the user changes on screen
+    uint8_t changed_to;
+    std::size_t set_at;  // the byte the other program sets meanwhile
+    uint8_t set_to;
+  };
+  const Case cases[] = {
+      // Display keystroke off; the other program turns Display clock off.
+      {"adjust", "N shot:ready.png <f2>\n", {"M", "Ann"}, 1, 'N', 7, 'N'},
+      // The left little finger's zone yellow; the other program makes the
+      // background blue.
+      {"huepad", "1 shot:ready.png <f2>\n", {"S", "Ann"}, 16, 14, 50, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    write_par(record_file());
+    std::filesystem::remove("ready.png");
+    testsupport::write_text("keys", c.keys);
+    Bytes theirs = record_file();
+    ASSERT_NE(theirs[c.set_at], c.set_to);
+    theirs[c.set_at] = c.set_to;
+
+    const int lock = open("adjust.par", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const pid_t program = start_binary(c.program, "keys", c.args);
+    const bool ready = wait_for_file("ready.png");
+    testsupport::write_file("other.par", theirs);
+    std::filesystem::rename("other.par", "adjust.par");
+    close(lock);
+
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(exit_status(program), 0);
+    Bytes want = theirs;
+    want[c.changed_at] = c.changed_to;
+    EXPECT_EQ(read_par(), want);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The one-line notice above the function-key bar.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -80,5 +82,40 @@ TEST_F(Notice, SaveOrNotifyReportsOnlyAFailedSave) {
   EXPECT_EQ(fs::file_size(kParamFile), kRecordBytes);
 
   fs::current_path(old_cwd);
+  fs::remove_all(dir);
+}
+
+// A lock that another program holds for the whole wait (here a reader's)
+// does not stop F2: the save goes ahead, one line after the program's name
+// says so, and no notice is shown, since the settings were saved.
+TEST_F(Notice, SaveOrNotifyPassesALockHeldForTheWholeWaitWithOneLine) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("notice-lock-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path path = dir / kParamFile;
+  std::string error;
+  ASSERT_TRUE(save_record(path.c_str(), default_record(), &error)) << error;
+  adjust_rec rec;
+  RecordFile file;
+  ASSERT_TRUE(load_record(path.c_str(), &rec, &file));
+  const int lock = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(lock, LOCK_SH), 0);
+  set_lock_wait_ms(30);
+
+  rec.flag_adj[7] = 'N';
+  clear_notice();
+  ::testing::internal::CaptureStderr();
+  const bool notice_shown = save_or_notify("adjust", &file, rec, kFlagFields);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  set_lock_wait_ms(10000);
+  close(lock);
+  EXPECT_FALSE(notice_shown);
+  EXPECT_EQ(err, "adjust: another program has held the lock of '" + path.string() +
+                     "' for 30 ms; saved without it\n");
+  EXPECT_TRUE(rect_is(0, 0, 322, 639, 329, 3));
+  adjust_rec saved;
+  ASSERT_TRUE(load_record(path.c_str(), &saved));
+  EXPECT_EQ(saved.flag_adj[7], 'N');
   fs::remove_all(dir);
 }

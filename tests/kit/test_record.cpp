@@ -340,7 +340,7 @@ TEST_F(RecordSave, GoesToTheFileTheLoadFound) {
   }
 }
 
-// A save writes the fields it owns and takes every other one from the
+// A save writes the fields it names and takes every other one from the
 // file as it is at the save, so a save made meanwhile by the other program
 // survives; with nothing written meanwhile, the file is the caller's record.
 TEST_F(RecordSave, KeepsWhatTheFileHoldsOutsideTheCallersPart) {
@@ -349,8 +349,8 @@ TEST_F(RecordSave, KeepsWhatTheFileHoldsOutsideTheCallersPart) {
     FieldMask owned;
   };
   const Case cases[] = {
-      {"the options program", kFlagFields},
-      {"the colour program", kColourFields},
+      {"the option fields", kFlagFields},
+      {"the colour fields (adjpar preset)", kColourFields},
       {"one colour (adjpar set)", field_bit(colour_field(5))},
   };
   for (const Case& c : cases) {
@@ -371,6 +371,175 @@ TEST_F(RecordSave, KeepsWhatTheFileHoldsOutsideTheCallersPart) {
     ASSERT_TRUE(save_record(&file, edited, c.owned, &error)) << error;
     EXPECT_EQ(read_file(file_), encode_record(merge_fields(sample(), edited, c.owned)));
   }
+}
+
+// One field's new value, by field number.
+struct FieldValue {
+  int field;
+  int value;
+};
+
+adjust_rec with_values(adjust_rec rec, std::initializer_list<FieldValue> values) {
+  for (const FieldValue& v : values) set_field_value(&rec, kRecordFields[v.field], v.value);
+  return rec;
+}
+
+// Another program's save made while this one runs (adjpar set): its own
+// RecordFile, loaded now, saving exactly the field it names.
+void other_program_sets(const fs::path& path, FieldValue value) {
+  adjust_rec rec;
+  RecordFile file;
+  ASSERT_TRUE(load_record(path.c_str(), &rec, &file));
+  set_field_value(&rec, kRecordFields[value.field], value.value);
+  std::string error;
+  ASSERT_TRUE(save_record(&file, rec, field_bit(value.field), &error)) << error;
+}
+
+// The programs' F2 is a three-way merge of the record as loaded, the record
+// on screen and the file as it is at the save: what the user changed wins
+// for those fields, and every other field keeps what the file holds then,
+// so a field set meanwhile by another program survives a save that did not
+// change it, also a field the user changed and changed back.
+TEST_F(RecordSave, AProgramsSaveWritesOnlyTheFieldsItsUserChanged) {
+  struct Case {
+    const char* name;
+    FieldMask owned;
+    std::initializer_list<FieldValue> loaded;     // the file at the start, over sample()
+    FieldValue meanwhile;                         // set by another program after the load
+    std::initializer_list<FieldValue> on_screen;  // the user's record at F2, over the loaded one
+    std::initializer_list<FieldValue> saved;      // the file after F2, over the loaded one
+  };
+  constexpr int kKeystroke = flag_field(1), kClock = flag_field(7);
+  constexpr int kLittle = colour_field(colour_row::kLeftLittle);
+  constexpr int kBackground = colour_field(colour_row::kBackground);
+  const Case cases[] = {
+      {"Settings Menu: the clock set off meanwhile stays off",
+       kFlagFields,
+       {{kClock, 'Y'}, {kKeystroke, 'Y'}},
+       {kClock, 'N'},
+       {{kKeystroke, 'N'}},
+       {{kClock, 'N'}, {kKeystroke, 'N'}}},
+      {"Paintbrush Menu: a background set meanwhile stays",
+       kColourFields,
+       {},
+       {kBackground, 1},
+       {{kLittle, 14}},
+       {{kBackground, 1}, {kLittle, 14}}},
+      {"Settings Menu: the option changed on screen wins",
+       kFlagFields,
+       {{kClock, 'q'}},
+       {kClock, 'N'},
+       {{kClock, 'Y'}},
+       {{kClock, 'Y'}}},
+      {"Paintbrush Menu: the colour changed on screen wins",
+       kColourFields,
+       {},
+       {kLittle, 2},
+       {{kLittle, 14}},
+       {{kLittle, 14}}},
+      {"Settings Menu: an option changed back is not written",
+       kFlagFields,
+       {{kClock, 'Y'}},
+       {kClock, 'N'},
+       {{kClock, 'Y'}, {kKeystroke, 'N'}},
+       {{kClock, 'N'}, {kKeystroke, 'N'}}},
+      {"Paintbrush Menu: a colour changed back is not written",
+       kColourFields,
+       {},
+       {kLittle, 2},
+       {{kLittle, sample().clr[colour_row::kLeftLittle]}, {kBackground, 1}},
+       {{kLittle, 2}, {kBackground, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const adjust_rec loaded = with_values(sample(), c.loaded);
+    write_file(file_, record_bytes(loaded));
+    adjust_rec on_screen;
+    RecordFile file;
+    ASSERT_TRUE(load_record(file_.c_str(), &on_screen, &file));
+    other_program_sets(file_, c.meanwhile);
+    on_screen = with_values(loaded, c.on_screen);
+    std::string error;
+    ASSERT_TRUE(save_changes(&file, on_screen, c.owned, &error)) << error;
+    EXPECT_EQ(read_file(file_), encode_record(with_values(loaded, c.saved)));
+    EXPECT_EQ(file.warning, "");
+  }
+}
+
+// After a save the fields it wrote count as saved: a second F2 with nothing
+// changed since writes none of them over a later edit of another program,
+// and has_unsaved_changes follows what the user changed since the last save.
+TEST_F(RecordSave, ASecondSaveWithoutNewChangesKeepsALaterEdit) {
+  struct Case {
+    const char* name;
+    FieldMask owned;
+    FieldValue changed;  // by the user before the first save
+    FieldValue later;    // the same field, by another program after it
+  };
+  const Case cases[] = {
+      {"Settings Menu", kFlagFields, {flag_field(7), 'N'}, {flag_field(7), 'Y'}},
+      {"Paintbrush Menu", kColourFields, {colour_field(3), 1}, {colour_field(3), 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(file_, record_bytes(default_record()));
+    adjust_rec rec;
+    RecordFile file;
+    ASSERT_TRUE(load_record(file_.c_str(), &rec, &file));
+    EXPECT_FALSE(has_unsaved_changes(file, rec, c.owned)) << "just loaded";
+    set_field_value(&rec, kRecordFields[c.changed.field], c.changed.value);
+    EXPECT_TRUE(has_unsaved_changes(file, rec, c.owned));
+    EXPECT_FALSE(has_unsaved_changes(file, rec, c.owned & ~field_bit(c.changed.field)))
+        << "a change outside the part asked about";
+    std::string error;
+    ASSERT_TRUE(save_changes(&file, rec, c.owned, &error)) << error;
+    EXPECT_FALSE(has_unsaved_changes(file, rec, c.owned)) << "just saved";
+
+    other_program_sets(file_, c.later);
+    ASSERT_TRUE(save_changes(&file, rec, c.owned, &error)) << error;
+    EXPECT_EQ(read_file(file_), encode_record(with_values(default_record(), {c.later})));
+  }
+}
+
+// A save whose file another program replaced while it waited for the lock
+// starts over on the new file: it waits for that file's lock too, and
+// merges over what the new file holds.
+TEST_F(RecordSave, StartsOverOnAFileReplacedWhileItWaitsForTheLock) {
+  write_file(file_, record_bytes(default_record()));
+  adjust_rec rec;
+  RecordFile file;
+  ASSERT_TRUE(load_record(file_.c_str(), &rec, &file));
+  const adjust_rec theirs =
+      with_values(default_record(), {{flag_field(7), 'N'}, {colour_field(18), 1}});
+  int old_lock = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(old_lock, LOCK_EX), 0);
+  int new_lock = -1;
+  rec.flag_adj[1] = 'N';
+
+  int calls = 0;
+  std::string error;
+  const bool saved = save_changes(&file, rec, kFlagFields, &error, [&] {
+    if (++calls == 1) {
+      // Another program's save: a new file in the old one's place, whose
+      // lock it still holds when it lets go of the old file's.
+      write_file(dir_ / "new.par", record_bytes(theirs));
+      fs::rename(dir_ / "new.par", file_);
+      new_lock = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+      EXPECT_EQ(flock(new_lock, LOCK_EX), 0);
+      close(old_lock);
+      old_lock = -1;
+    } else if (calls == 3) {
+      close(new_lock);
+      new_lock = -1;
+    }
+    return true;
+  });
+  if (old_lock >= 0) close(old_lock);
+  if (new_lock >= 0) close(new_lock);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(calls, 3) << "the new file's lock was not waited for";
+  EXPECT_EQ(read_file(file_), encode_record(merge_fields(theirs, rec, field_bit(flag_field(1)))));
+  EXPECT_EQ(file.warning, "");
 }
 
 // While another program holds the file's lock the save waits, asking
@@ -418,6 +587,79 @@ TEST_F(RecordSave, WaitsForAHeldLockAndMayBeGivenUpMeanwhile) {
       EXPECT_EQ(read_file(file_), old);
       EXPECT_EQ(listing(dir_), std::vector<std::string>{"adjust.par"});
     }
+  }
+}
+
+// Saves wait only this long for a lock while it lives.
+class ShortLockWait {
+ public:
+  explicit ShortLockWait(int wait_ms) { set_lock_wait_ms(wait_ms); }
+  ~ShortLockWait() { set_lock_wait_ms(10000); }
+  ShortLockWait(const ShortLockWait&) = delete;
+  ShortLockWait& operator=(const ShortLockWait&) = delete;
+};
+
+// Any reader may hold a shared lock on the file and never let it go, as may
+// a program that hangs while it holds its lock. Once the wait is over the
+// save goes ahead without the lock: it reads the file afresh, merges and
+// writes through the usual writer, replaced in one step or in place, and
+// says so in one line. A replaced file leaves the holder's lock behind, so
+// the next save takes the new file's lock at once.
+TEST_F(RecordSave, ALockHeldForTheWholeWaitIsPassedByWithAWarning) {
+  struct Case {
+    const char* name;
+    int held;          // LOCK_SH or LOCK_EX, held by a descriptor of its own
+    bool hard_linked;  // written in place
+  };
+  const Case cases[] = {
+      {"a reader's shared lock", LOCK_SH, false},
+      {"a lock never let go", LOCK_EX, false},
+      {"a reader's shared lock, the file written in place", LOCK_SH, true},
+  };
+  const ShortLockWait short_wait(50);
+  const std::string warning =
+      "another program has held the lock of '" + file_.string() + "' for 50 ms; saved without it";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    write_file(file_, record_bytes(default_record()));
+    if (c.hard_linked) fs::create_hard_link(file_, dir_ / "link.par");
+    adjust_rec rec;
+    RecordFile file;
+    ASSERT_TRUE(load_record(file_.c_str(), &rec, &file));
+    const int lock = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(lock, c.held), 0);
+    struct stat before;
+    ASSERT_EQ(stat(file_.c_str(), &before), 0);
+    // Another program writes the file in place meanwhile; the save keeps it.
+    write_file(file_, record_bytes(with_values(default_record(), {{colour_field(18), 1}})));
+
+    rec.flag_adj[7] = 'N';
+    int calls = 0;
+    std::string error;
+    const bool saved = save_changes(&file, rec, kFlagFields, &error, [&] {
+      ++calls;
+      return true;
+    });
+    ASSERT_TRUE(saved) << error;
+    EXPECT_GE(calls, 1) << "the save did not wait";
+    EXPECT_EQ(file.warning, warning);
+    const Bytes want =
+        encode_record(with_values(default_record(), {{colour_field(18), 1}, {flag_field(7), 'N'}}));
+    EXPECT_EQ(read_file(file_), want);
+    struct stat after;
+    ASSERT_EQ(stat(file_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.hard_linked) << "replaced, or written in place";
+    const std::vector<std::string> names = c.hard_linked
+                                               ? std::vector<std::string>{"adjust.par", "link.par"}
+                                               : std::vector<std::string>{"adjust.par"};
+    EXPECT_EQ(listing(dir_), names);
+
+    rec.flag_adj[1] = 'N';
+    ASSERT_TRUE(save_changes(&file, rec, kFlagFields, &error)) << error;
+    EXPECT_EQ(file.warning, c.hard_linked ? warning : "")
+        << "the holder's lock stays on the file it locked";
+    close(lock);
   }
 }
 
