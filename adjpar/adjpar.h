@@ -12,8 +12,9 @@
 //
 // FILE defaults to adjust.par. Exit status: 0 done (or nothing found), 1 a
 // file problem or findings of check or colours, 2 a usage error (for set,
-// a bad field or value too). colours and preset live in colour_commands.cpp,
-// set in set_command.cpp (see commands.h).
+// a bad field or value too). The commands are one table in adjpar.cpp;
+// colours and preset live in colour_commands.cpp, set in set_command.cpp,
+// and what they share in shared.cpp.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,9 @@
 // Runs one command line (args without the program's name). The command's
 // output is appended to *out, messages for the user to *err.
 int adjpar_run(const std::vector<std::string>& args, std::string* out, std::string* err);
+
+// The usage lines, made from the command table ("usage: adjpar new ...").
+std::string adjpar_usage();
 
 // What check finds in a file of file_bytes bytes scanned as `layout`, one
 // line each; empty when nothing is off.

@@ -5,11 +5,13 @@
 //
 // adjpar preset [NAME [FILE]]: gives the record's colour rows a named set
 // (presets.h) and saves it; without a NAME it lists the sets.
+#include "adjpar/colour_commands.h"
+
 #include <cstdio>
 
-#include "adjpar/commands.h"
 #include "adjpar/legibility.h"
 #include "adjpar/presets.h"
+#include "adjpar/shared.h"
 #include "files/names.h"
 #include "record/fields.h"
 #include "record/record.h"

@@ -5,11 +5,13 @@
 // Paintbrush Menu code). Every assignment is checked before the file is
 // read, so a bad one changes nothing; the save owns exactly the fields set,
 // so a menu saving meanwhile keeps the others.
+#include "adjpar/set_command.h"
+
 #include <cctype>
 #include <string>
 #include <vector>
 
-#include "adjpar/commands.h"
+#include "adjpar/shared.h"
 #include "files/names.h"
 #include "record/colour_codes.h"
 #include "record/fields.h"

@@ -1,6 +1,7 @@
-// What adjpar's commands share, and the commands kept in files of their
-// own (colour_commands.cpp, set_command.cpp); adjpar_run hands them their
-// whole command line.
+// What adjpar's commands share: taking their operands, reading a settings
+// file as the programs read it, and naming fields, values and colours as
+// show prints them. Each command (adjpar.cpp, colour_commands.cpp,
+// set_command.cpp) gets its whole command line from adjpar_run.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,8 @@ struct ReadResult {
 };
 ReadResult read_file(const std::string& path);
 
+// "0x1A" for 26.
+std::string hex_byte(unsigned byte);
 // "light red" for 12.
 const char* colour_name(int colour);
 // How show names a field: its menu text ("CLOCK: Sand"), or for a field no
@@ -43,7 +46,3 @@ std::string value_text(const RecordField& field, int value);
 // group heading, e.g. "Left hand/Ring finger", "Sand"; nullptr for the rows
 // no menu edits.
 const char* colour_row_text(int row);
-
-int colours_command(const std::vector<std::string>& args, std::string* out, std::string* err);
-int preset_command(const std::vector<std::string>& args, std::string* out, std::string* err);
-int set_command(const std::vector<std::string>& args, std::string* out, std::string* err);

@@ -1,0 +1,144 @@
+// A file is read as the programs read it: found through locate_file, opened
+// without following a last link again and without blocking, and scanned
+// with the record library's scanner, so what adjpar reports is what the
+// two programs see.
+#include "adjpar/shared.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "adjpar/adjpar.h"
+#include "files/names.h"
+#include "files/write.h"
+#include "record/colour_codes.h"
+
+namespace {
+
+const char* const kColourNames[16] = {"black",     "blue",          "green",       "cyan",
+                                      "red",       "magenta",       "brown",       "light grey",
+                                      "dark grey", "light blue",    "light green", "light cyan",
+                                      "light red", "light magenta", "yellow",      "white"};
+
+std::string flag_value(const RecordField& f, unsigned byte) {
+  if (!f.edited) {
+    std::string text = hex_byte(byte);
+    if (byte >= 32 && byte < 127) text += std::string(" '") + static_cast<char>(byte) + "'";
+    return text;
+  }
+  if (byte == 'Y') return "Yes";
+  if (byte == 'N') return "No";
+  return "No (byte " + hex_byte(byte) + ")";
+}
+
+std::string colour_value(int value) {
+  if (value >= 0 && value <= 15)
+    return std::to_string(value) + " " + kColourNames[value] + " (code " + colour_code(value) + ")";
+  return std::to_string(value) + " (not a colour 0 to 15)";
+}
+
+}  // namespace
+
+ReadResult read_file(const std::string& path) {
+  ReadResult result;
+  FilePlace place;
+  std::string reason;
+  if (!locate_file(path.c_str(), &place, &reason)) {
+    result.error = "can't open " + quoted(path) + ": " + reason;
+    return result;
+  }
+  // Without O_NONBLOCK a pipe would hang the tool; only a regular file is
+  // a settings file to report on.
+  OwnedFd fd(openat(place.folder.get(), place.name.c_str(),
+                    O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st;
+  if (!fd.valid() || fstat(fd.get(), &st) != 0) {
+    result.error = "can't open " + quoted(path) + ": " + std::strerror(errno);
+    // Its folder is there, so the file can be made; say how, as the
+    // programs do.
+    if (errno == ENOENT) result.error += " (adjpar new makes one)";
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.error =
+        "can't read " + quoted(path) + ": it is " + file_kind(st.st_mode) + ", not a regular file";
+    return result;
+  }
+  // Read up to the byte 0x1A that ends the data (all of it when there is
+  // none); what follows that byte only counts.
+  RecordScanner scanner;
+  std::vector<uint8_t> chunk(64 << 10);
+  off_t offset = 0;
+  while (!scanner.data_ended()) {
+    ssize_t n = pread(fd.get(), chunk.data(), chunk.size(), offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.error = "can't read " + quoted(path) + ": " + std::strerror(errno);
+      return result;
+    }
+    if (n == 0) break;
+    offset += n;
+    scanner.feed(chunk.data(), static_cast<std::size_t>(n));
+  }
+  result.layout = scanner.finish();
+  result.file_bytes = std::max(static_cast<std::size_t>(st.st_size), result.layout.file_bytes);
+  result.ok = true;
+  return result;
+}
+
+int usage_error(const std::string& message, std::string* err) {
+  *err += "adjpar: " + message + "\n" + adjpar_usage();
+  return 2;
+}
+
+int take_file_operand(const std::vector<std::string>& args, std::size_t first, std::string* path,
+                      bool* force, std::string* err) {
+  bool have_path = false;
+  *path = kParamFile;
+  for (std::size_t i = first; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (force != nullptr && arg == "--force") {
+      *force = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usage_error("unknown option " + quoted(arg), err);
+    } else if (have_path) {
+      return usage_error("more than one file", err);
+    } else {
+      *path = arg;
+      have_path = true;
+    }
+  }
+  if (path->empty()) return usage_error("empty file name", err);
+  return 0;
+}
+
+std::string hex_byte(unsigned byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", byte & 0xFF);
+  return text;
+}
+
+std::string field_text(const RecordField& f) {
+  if (f.edited) return menu_text(f);
+  if (f.header == nullptr) return "unused";
+  return std::string("unused (header \"") + f.header + "\")";
+}
+
+std::string value_text(const RecordField& f, int value) {
+  return f.kind == FieldKind::colour ? colour_value(value)
+                                     : flag_value(f, static_cast<unsigned>(value));
+}
+
+const char* colour_name(int colour) {
+  return colour >= 0 && colour <= 15 ? kColourNames[colour] : "not a colour 0 to 15";
+}
+
+const char* colour_row_text(int row) {
+  if (row < 0 || row >= kColourCount) return nullptr;
+  return kRecordFields[colour_field(row)].label;
+}
