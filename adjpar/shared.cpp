@@ -20,6 +20,10 @@
 
 namespace {
 
+// How much of a file is read at a time, and at most.
+constexpr std::size_t kReadChunkBytes = 64 << 10;
+constexpr off_t kReadPrefixBytes = 1 << 20;
+
 const char* const kColourNames[16] = {"black",     "blue",          "green",       "cyan",
                                       "red",       "magenta",       "brown",       "light grey",
                                       "dark grey", "light blue",    "light green", "light cyan",
@@ -69,12 +73,16 @@ ReadResult read_file(const std::string& path) {
         "can't read " + quoted(path) + ": it is " + file_kind(st.st_mode) + ", not a regular file";
     return result;
   }
-  // Read up to the byte 0x1A that ends the data (all of it when there is
-  // none); what follows that byte only counts.
+  // Read up to the byte 0x1A that ends the data, or a bounded prefix when
+  // there is none early: the record and what follows it are known within
+  // the first 108 bytes, and a huge (or sparse) file would otherwise take
+  // hours. Past the prefix every byte counts as data past the record, as it
+  // is for the programs (which never read past the record) and for the next
+  // save (which drops it): a 0x1A out there is not looked for.
   RecordScanner scanner;
-  std::vector<uint8_t> chunk(64 << 10);
+  std::vector<uint8_t> chunk(kReadChunkBytes);
   off_t offset = 0;
-  while (!scanner.data_ended()) {
+  while (!scanner.data_ended() && offset < kReadPrefixBytes) {
     ssize_t n = pread(fd.get(), chunk.data(), chunk.size(), offset);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -86,6 +94,12 @@ ReadResult read_file(const std::string& path) {
     scanner.feed(chunk.data(), static_cast<std::size_t>(n));
   }
   result.layout = scanner.finish();
+  if (!scanner.data_ended() && result.layout.decoded.data_bytes == kRecordBytes &&
+      st.st_size > offset) {
+    const std::size_t unread = static_cast<std::size_t>(st.st_size - offset);
+    result.layout.past_record += unread;
+    result.layout.decoded.trailing = true;
+  }
   result.file_bytes = std::max(static_cast<std::size_t>(st.st_size), result.layout.file_bytes);
   result.ok = true;
   return result;

@@ -23,7 +23,9 @@ int take_file_operand(const std::vector<std::string>& args, std::size_t first, s
 
 // A settings file read as the programs read it (links followed, only a
 // regular file, opened without blocking) and scanned for what follows the
-// record, in bounded memory whatever its size.
+// record. Only a prefix of at most 1 MiB is read, whatever the file's size
+// (taken from fstat): the bytes past that prefix count as data past the
+// record, without looking for a 0x1A among them.
 struct ReadResult {
   bool ok = false;
   RecordLayout layout;

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -180,6 +182,45 @@ TEST_F(AdjparTest, CheckReportsWhatIsOffAndSucceedsOnlyWhenNothingIs) {
       EXPECT_EQ(lines_of(out_), expected);
     }
     EXPECT_EQ(err_, "");
+  }
+}
+
+// A file of 64 GiB, nearly all of it a hole, would take hours to read to
+// its end; the commands that read a file report on it from its size and a
+// prefix, so these complete, and say what is past the record by the size.
+TEST_F(AdjparTest, AHugeSparseFileIsReportedFromItsSizeAndAPrefix) {
+  const off_t size = off_t{64} << 30;
+  const std::string past = std::to_string(size - 54);
+  struct {
+    const char* what;
+    Bytes start;
+    std::string finding;  // check's line after "adjust.par: "
+  } cases[] = {
+      {"a record, then a hole", stored(default_record_bytes()),
+       past + " bytes past the record, from offset 54; the programs ignore them and the next save "
+              "drops them"},
+      {"a record and 0x1A, then a hole", stored(default_record_bytes()) + Bytes{0x1A},
+       std::to_string(size - 55) +
+           " bytes after the end-of-file byte 0x1A at offset 54; the programs never read them "
+           "and the next save drops them"},
+      {"a record, a megabyte of data, then a hole",
+       stored(default_record_bytes()) + Bytes(3 << 19, 'z'),
+       past + " bytes past the record, from offset 54; the programs ignore them and the next save "
+              "drops them"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("adjust.par", c.start);
+    ASSERT_EQ(truncate("adjust.par", size), 0) << std::strerror(errno);
+
+    EXPECT_EQ(run({"check"}), 1);
+    EXPECT_EQ(lines_of(out_), Strings{"adjust.par: " + c.finding});
+    EXPECT_EQ(err_, "");
+    EXPECT_EQ(run({"show"}), 0);
+    EXPECT_EQ(lines_of(out_).at(0),
+              "adjust.par: " + std::to_string(size) + " bytes on disk, 54 of the record's 54");
+    EXPECT_EQ(run({"colours"}), 0);
+    EXPECT_EQ(out_.rfind("adjust.par: nothing hard to see", 0), 0u) << out_;
   }
 }
 
