@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "adjpar/colour_commands.h"
+#include "adjpar/defaults.h"
 #include "adjpar/set_command.h"
 #include "adjpar/shared.h"
 #include "files/names.h"
@@ -27,9 +28,17 @@
 
 namespace {
 
-// adjpar new without --force: the default record where nothing is yet.
-// When something is there, --force is named only if it would work.
-bool create_new(const std::string& path, std::string* error) {
+// How a message names the file an operand gave: --user or --system
+// stand for the path they name.
+std::string operand_words(const FileOperand& operand) {
+  if (!operand.scope) return printable(operand.path);
+  return operand.scope == DefaultsScope::user ? "--user" : "--system";
+}
+
+// adjpar new without --force: the record where nothing is yet. When
+// something is there, --force is named only if it would work.
+bool create_new(const FileOperand& operand, const adjust_rec& rec, std::string* error) {
+  const std::string& path = operand.path;
   FilePlace place;
   std::string reason;
   if (!locate_file(path.c_str(), &place, &reason)) {
@@ -40,7 +49,7 @@ bool create_new(const std::string& path, std::string* error) {
   if (fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     std::string why;
     if (could_replace(place, &why)) {
-      *error = quoted(path) + " already exists; 'adjpar new --force " + printable(path) +
+      *error = quoted(path) + " already exists; 'adjpar new --force " + operand_words(operand) +
                "' replaces it";
     } else {
       *error = quoted(path) + " already exists, and --force would not replace it: " + why;
@@ -49,45 +58,63 @@ bool create_new(const std::string& path, std::string* error) {
   }
   WriteOptions options;
   options.create_only = true;
-  return write_file_at(place, encode_record(default_record()), options, error);
+  return write_file_at(place, encode_record(rec), options, error);
 }
 
+// A new file gets the classroom's defaults (defaults.h); a defaults file
+// being made gets what would apply without it, and the folders it lacks:
+// the user's private ones, the system's readable by everyone.
 int new_command(const std::vector<std::string>& args, std::string* out, std::string* err) {
-  bool force = false;
-  std::string path;
-  if (int status = take_file_operand(args, 1, &path, &force, err)) return status;
+  FileOperand operand;
+  if (int status = take_file_operand(args, 1, true, &operand, err)) return status;
+  const std::string& path = operand.path;
   std::string error;
-  bool ok = force ? save_record(path.c_str(), default_record(), &error) : create_new(path, &error);
+  if (operand.scope) {
+    const mode_t mode = operand.scope == DefaultsScope::user ? 0700 : 0755;
+    if (!make_folders_above(path, mode, &error)) {
+      *err += "adjpar: can't create " + quoted(path) + ": " + error + "\n";
+      return 1;
+    }
+  }
+  std::vector<std::string> warnings;
+  const Defaults defaults = find_defaults(&warnings, operand.scope ? path : std::string());
+  for (const std::string& warning : warnings) *err += "adjpar: " + warning + "\n";
+  bool ok = operand.force ? save_record(path.c_str(), defaults.rec, &error)
+                          : create_new(operand, defaults.rec, &error);
   if (!ok) {
     *err += "adjpar: " + error + "\n";
     return 1;
   }
-  *out += "wrote " + printable(path) + " with the default settings\n";
+  *out += "wrote " + printable(path) + " with the default settings";
+  if (!defaults.source.empty()) *out += " of " + printable(defaults.source);
+  *out += "\n";
   return 0;
 }
 
+// The file an operand names, read; false after saying why it could not be.
+bool read_operand(const FileOperand& operand, ReadResult* file, std::string* err) {
+  *file = read_file(operand.path);
+  if (file->ok) return true;
+  *err += "adjpar: " + with_new_hint(file->error, operand) + "\n";
+  return false;
+}
+
 int show_command(const std::vector<std::string>& args, std::string* out, std::string* err) {
-  std::string path;
-  if (int status = take_file_operand(args, 1, &path, nullptr, err)) return status;
-  ReadResult file = read_file(path);
-  if (!file.ok) {
-    *err += "adjpar: " + file.error + "\n";
-    return 1;
-  }
-  *out += show_text(path, file.layout, file.file_bytes);
+  FileOperand operand;
+  if (int status = take_file_operand(args, 1, false, &operand, err)) return status;
+  ReadResult file;
+  if (!read_operand(operand, &file, err)) return 1;
+  *out += show_text(operand.path, file.layout, file.file_bytes);
   return 0;
 }
 
 int check_command(const std::vector<std::string>& args, std::string* out, std::string* err) {
-  std::string path;
-  if (int status = take_file_operand(args, 1, &path, nullptr, err)) return status;
-  ReadResult file = read_file(path);
-  if (!file.ok) {
-    *err += "adjpar: " + file.error + "\n";
-    return 1;
-  }
+  FileOperand operand;
+  if (int status = take_file_operand(args, 1, false, &operand, err)) return status;
+  ReadResult file;
+  if (!read_operand(operand, &file, err)) return 1;
   std::vector<std::string> findings = check_findings(file.layout, file.file_bytes);
-  const std::string shown = printable(path);
+  const std::string shown = printable(operand.path);
   if (findings.empty()) {
     *out += shown + ": no problems found\n";
     return 0;
@@ -106,7 +133,9 @@ struct Command {
 };
 const Command kCommands[] = {
     {"new", "[--force] [FILE]",
-     "write a settings file of the default values (--force replaces one)", new_command},
+     "write a settings file of the default values (--force replaces one):\n"
+     "the user's defaults, else the system's, else the built-in ones",
+     new_command},
     {"show", "[FILE]", "list every field by its menu text, with its value", show_command},
     {"check", "[FILE]", "report what is off; exit status 0 only when nothing is", check_command},
     {"colours", "[FILE]",
@@ -144,7 +173,10 @@ std::string help_text() {
       line = *end == '\n' ? end + 1 : end;
     }
   }
-  return text + "FILE defaults to adjust.par.\n";
+  return text +
+         "FILE defaults to adjust.par. In its place --user names the user's default\n"
+         "settings ($XDG_CONFIG_HOME/keymarch/adjust.par) and --system the system's (in the\n"
+         "first folder of $XDG_CONFIG_DIRS, /etc/xdg), which new files get.\n";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "adjpar/adjpar.h"
+#include "adjpar/defaults.h"
 #include "files/names.h"
 #include "files/write.h"
 #include "record/colour_codes.h"
@@ -50,29 +51,34 @@ std::string colour_value(int value) {
 
 ReadResult read_file(const std::string& path) {
   ReadResult result;
+  auto fail = [&](const char* verb, std::string reason, int error_number) {
+    result.reason = std::move(reason);
+    result.error = std::string(verb) + " " + quoted(path) + ": " + result.reason;
+    result.error_number = error_number;
+    return result;
+  };
   FilePlace place;
   std::string reason;
-  if (!locate_file(path.c_str(), &place, &reason)) {
-    result.error = "can't open " + quoted(path) + ": " + reason;
-    return result;
-  }
+  int error_number = 0;
+  if (!locate_file(path.c_str(), &place, &reason, &error_number))
+    return fail("can't open", reason, error_number);
   // Without O_NONBLOCK a pipe would hang the tool; only a regular file is
   // a settings file to report on.
   OwnedFd fd(openat(place.folder.get(), place.name.c_str(),
                     O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   struct stat st;
   if (!fd.valid() || fstat(fd.get(), &st) != 0) {
-    result.error = "can't open " + quoted(path) + ": " + std::strerror(errno);
+    const int error = errno;
     // Its folder is there, so the file can be made; say how, as the
     // programs do.
-    if (errno == ENOENT) result.error += " (adjpar new makes one)";
-    return result;
+    return fail(
+        "can't open",
+        std::string(std::strerror(error)) + (error == ENOENT ? " (adjpar new makes one)" : ""),
+        error);
   }
-  if (!S_ISREG(st.st_mode)) {
-    result.error =
-        "can't read " + quoted(path) + ": it is " + file_kind(st.st_mode) + ", not a regular file";
-    return result;
-  }
+  if (!S_ISREG(st.st_mode))
+    return fail("can't read",
+                std::string("it is ") + file_kind(st.st_mode) + ", not a regular file", 0);
   // Read up to the byte 0x1A that ends the data, or a bounded prefix when
   // there is none early: the record and what follows it are known within
   // the first 108 bytes, and a huge (or sparse) file would otherwise take
@@ -86,8 +92,7 @@ ReadResult read_file(const std::string& path) {
     ssize_t n = pread(fd.get(), chunk.data(), chunk.size(), offset);
     if (n < 0) {
       if (errno == EINTR) continue;
-      result.error = "can't read " + quoted(path) + ": " + std::strerror(errno);
-      return result;
+      return fail("can't read", std::strerror(errno), errno);
     }
     if (n == 0) break;
     offset += n;
@@ -110,25 +115,69 @@ int usage_error(const std::string& message, std::string* err) {
   return 2;
 }
 
-int take_file_operand(const std::vector<std::string>& args, std::size_t first, std::string* path,
-                      bool* force, std::string* err) {
+bool take_scope_option(const std::string& word, FileOperand* operand, int* status,
+                       std::string* err) {
+  std::optional<DefaultsScope> scope;
+  if (word == "--user") scope = DefaultsScope::user;
+  if (word == "--system") scope = DefaultsScope::system;
+  if (!scope) return false;
+  *status = 0;
+  if (operand->scope) {
+    *status = usage_error("give one of FILE, --user and --system", err);
+    return true;
+  }
+  std::string why;
+  std::optional<std::string> path = defaults_file(*scope, &why);
+  if (!path) {
+    *err += "adjpar: " + word + " names no file: " + why + "\n";
+    *status = 1;
+    return true;
+  }
+  operand->scope = scope;
+  operand->path = *path;
+  return true;
+}
+
+int take_file_operand(const std::vector<std::string>& args, std::size_t first, bool take_force,
+                      FileOperand* operand, std::string* err) {
   bool have_path = false;
-  *path = kParamFile;
   for (std::size_t i = first; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (force != nullptr && arg == "--force") {
-      *force = true;
+    int status = 0;
+    if (take_force && arg == "--force") {
+      operand->force = true;
+    } else if (take_scope_option(arg, operand, &status, err)) {
+      if (status != 0) return status;
+      if (have_path) return usage_error("give one of FILE, --user and --system", err);
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usage_error("unknown option " + quoted(arg), err);
     } else if (have_path) {
       return usage_error("more than one file", err);
+    } else if (operand->scope) {
+      return usage_error("give one of FILE, --user and --system", err);
     } else {
-      *path = arg;
+      operand->path = arg;
       have_path = true;
     }
   }
-  if (path->empty()) return usage_error("empty file name", err);
+  if (operand->path.empty()) return usage_error("empty file name", err);
   return 0;
+}
+
+std::string with_new_hint(std::string line, const FileOperand& operand) {
+  if (!operand.scope) return line;
+  // A defaults file's folder may be missing too; the hint holds either way.
+  const std::string plain_hint = " (adjpar new makes one)";
+  if (line.size() >= plain_hint.size() &&
+      line.compare(line.size() - plain_hint.size(), plain_hint.size(), plain_hint) == 0)
+    line.resize(line.size() - plain_hint.size());
+  const std::string missing = std::strerror(ENOENT);
+  if (line.size() >= missing.size() &&
+      line.compare(line.size() - missing.size(), missing.size(), missing) == 0) {
+    line += operand.scope == DefaultsScope::user ? " (adjpar new --user makes one)"
+                                                 : " (adjpar new --system makes one)";
+  }
+  return line;
 }
 
 std::string hex_byte(unsigned byte) {

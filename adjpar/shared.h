@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,32 @@
 // The message and the usage lines on *err; returns the usage status, 2.
 int usage_error(const std::string& message, std::string* err);
 
-// Takes the operands args[first..]: at most one FILE (adjust.par when there
-// is none) and, where `force` is given, the option --force. Returns 0, or
-// the status of the usage error it reported.
-int take_file_operand(const std::vector<std::string>& args, std::size_t first, std::string* path,
-                      bool* force, std::string* err);
+// Which default settings file (adjpar/defaults.h) an option --user or
+// --system names in place of a FILE.
+enum class DefaultsScope { user, system };
+
+// A command's FILE operand and options.
+struct FileOperand {
+  std::string path = kParamFile;       // adjust.par when none is given
+  bool force = false;                  // --force, where the command takes it
+  std::optional<DefaultsScope> scope;  // --user or --system gave the path
+};
+
+// Takes the operands args[first..]: at most one FILE, or --user or
+// --system in its place, and where `take_force` the option --force. Returns
+// 0, or the status of the problem it reported (2 for a usage error, 1 when
+// the environment names no defaults file).
+int take_file_operand(const std::vector<std::string>& args, std::size_t first, bool take_force,
+                      FileOperand* operand, std::string* err);
+
+// Takes "--user" or "--system" as the file; false for any other word.
+// Returns through *status as take_file_operand does.
+bool take_scope_option(const std::string& word, FileOperand* operand, int* status,
+                       std::string* err);
+
+// A load or read failure's line with its hint made to fit: for a defaults
+// file "adjpar new --user makes one", not "adjpar new".
+std::string with_new_hint(std::string line, const FileOperand& operand);
 
 // A settings file read as the programs read it (links followed, only a
 // regular file, opened without blocking) and scanned for what follows the
@@ -31,6 +53,8 @@ struct ReadResult {
   RecordLayout layout;
   std::size_t file_bytes = 0;  // the file's size
   std::string error;           // one line, without "adjpar: "
+  std::string reason;          // the same without the file's name
+  int error_number = 0;        // errno of a failed open or read, else 0
 };
 ReadResult read_file(const std::string& path);
 
