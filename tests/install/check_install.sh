@@ -2,8 +2,9 @@
 # Installs a build into a temporary DESTDIR, under the usual prefix and two
 # unusual ones (one with a blank), and checks what a user's system would
 # get: exactly the expected files, programs that answer --version with the
-# project's version, menu entries that desktop-file-validate accepts and
-# that start the installed launcher, manual pages that groff formats
+# project's version, menu entries that desktop-file-validate accepts, that
+# start the installed launcher and that speak German, French and Spanish,
+# AppStream metainfo that appstreamcli accepts, manual pages that groff formats
 # without a warning, and a launcher that sets up the tutor folder and
 # starts the program there.
 #
@@ -13,7 +14,7 @@ set -uo pipefail
 build=$1
 version=$2
 # shellcheck source=tests/install/checks.sh
-. "$(dirname "$0")/checks.sh" install desktop-file-validate groff man
+. "$(dirname "$0")/checks.sh" install desktop-file-validate appstreamcli groff man
 
 keep_install_manifest "$build"
 
@@ -59,7 +60,28 @@ $unexpected"
       *) fail "$(basename "$entry"): Exec=$exec does not start $launcher" ;;
     esac
     grep -qx "Icon=keymarch" "$entry" || fail "$(basename "$entry") names no icon keymarch"
+    # Each text a menu shows, in German, French and Spanish too.
+    local key lang
+    for key in Name GenericName Comment Keywords; do
+      for lang in de fr es; do
+        grep -q "^$key\[$lang\]=." "$entry" || fail "$(basename "$entry") has no $key[$lang]"
+      done
+    done
   done
+
+  # What software centres show: the metainfo and the entries pass AppStream's
+  # validator without an error or a warning, and the component's
+  # launchables are exactly the menu entries.
+  local verdict
+  verdict=$(appstreamcli validate-tree --no-net --pedantic "$root" 2>&1) ||
+    fail "appstreamcli validate-tree fails on $prefix: $verdict"
+  grep -E '^(E|W):' <<<"$verdict" && fail "appstreamcli validate-tree warns on $prefix: $verdict"
+  local launchables entries
+  launchables=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' \
+    "$root"/share/metainfo/*.metainfo.xml | sort)
+  entries=$(cd "$root/share/applications" && ls -- *.desktop | sort)
+  [ -n "$launchables" ] && [ "$launchables" = "$entries" ] ||
+    fail "the metainfo's launchables ($launchables) are not the menu entries ($entries)"
 
   for page in "$root"/share/man/man1/*.1.gz; do
     local name warnings
