@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -63,7 +64,8 @@ bool create_new(const FileOperand& operand, const adjust_rec& rec, std::string* 
 
 // A new file gets the classroom's defaults (defaults.h); a defaults file
 // being made gets what would apply without it, and the folders it lacks:
-// the user's private ones, the system's readable by everyone.
+// the user's private ones, the system's readable by everyone, as a new
+// system file is (mode 0644).
 int new_command(const std::vector<std::string>& args, std::string* out, std::string* err) {
   FileOperand operand;
   if (int status = take_file_operand(args, 1, true, &operand, err)) return status;
@@ -76,6 +78,8 @@ int new_command(const std::vector<std::string>& args, std::string* out, std::str
       return 1;
     }
   }
+  struct stat before;
+  const bool existed = lstat(path.c_str(), &before) == 0;
   std::vector<std::string> warnings;
   const Defaults defaults = find_defaults(&warnings, operand.scope ? path : std::string());
   for (const std::string& warning : warnings) *err += "adjpar: " + warning + "\n";
@@ -84,6 +88,15 @@ int new_command(const std::vector<std::string>& args, std::string* out, std::str
   if (!ok) {
     *err += "adjpar: " + error + "\n";
     return 1;
+  }
+  // Every learner reads the system's defaults, whatever the writer's umask.
+  if (operand.scope == DefaultsScope::system && !existed) {
+    OwnedFd made(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!made.valid() || fchmod(made.get(), 0644) != 0) {
+      *err += "adjpar: can't make " + quoted(path) +
+              " readable by everyone: " + std::strerror(errno) + "\n";
+      return 1;
+    }
   }
   *out += "wrote " + printable(path) + " with the default settings";
   if (!defaults.source.empty()) *out += " of " + printable(defaults.source);
@@ -175,8 +188,8 @@ std::string help_text() {
   }
   return text +
          "FILE defaults to adjust.par. In its place --user names the user's default\n"
-         "settings ($XDG_CONFIG_HOME/keymarch/adjust.par) and --system the system's (in the\n"
-         "first folder of $XDG_CONFIG_DIRS, /etc/xdg), which new files get.\n";
+         "settings ($XDG_CONFIG_HOME/keymarch/adjust.par) and --system the system's\n"
+         "(in the first folder of $XDG_CONFIG_DIRS, /etc/xdg), which new files get.\n";
 }
 
 }  // namespace

@@ -907,6 +907,8 @@ TEST_F(DefaultsTest, UserAndSystemDefaultsAreWrittenLikeAnyFile) {
   EXPECT_EQ(st.st_mode & 07777, 0755u);
   ASSERT_EQ(stat(system_folders[0].c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0755u);
+  ASSERT_EQ(stat(system.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
   EXPECT_EQ(run({"set", "--system", "Sand=blue"}), 0) << err_;
   EXPECT_EQ(read_file(system), marked(1));
 
