@@ -864,10 +864,20 @@ TEST_F(DefaultsTest, ADamagedDefaultsFileIsPassedOverWithAWarning) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (std::string(c.what) == "unreadable folder on the way" && geteuid() == 0) continue;
     std::filesystem::remove("adjust.par");
     c.make();
-    EXPECT_EQ(run({"new"}), 0);
+    // Root reads any folder, so the unreadable one is read by someone else.
+    if (std::string(c.what) == "unreadable folder on the way") {
+      chmod(dir_.c_str(), 0777);
+      err_ = testsupport::as_user([] {
+        std::string out, err;
+        return std::to_string(adjpar_run({"new"}, &out, &err)) + " " + err;
+      });
+      ASSERT_EQ(err_.rfind("0 ", 0), 0u) << err_;
+      err_.erase(0, 2);
+    } else {
+      EXPECT_EQ(run({"new"}), 0);
+    }
     if (c.reason.empty()) {
       EXPECT_EQ(err_, "");
       EXPECT_EQ(read_file("adjust.par"), marked(2));
