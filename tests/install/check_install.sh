@@ -64,7 +64,7 @@ $unexpected"
     local key lang
     for key in Name GenericName Comment Keywords; do
       for lang in de fr es; do
-        grep -q "^$key\[$lang\]=." "$entry" || fail "$(basename "$entry") has no $key[$lang]"
+        grep -q "^$key\[$lang\]=." "$entry" || fail "$(basename "$entry") has no ${key}[$lang]"
       done
     done
   done
@@ -79,9 +79,10 @@ $unexpected"
   local launchables entries
   launchables=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' \
     "$root"/share/metainfo/*.metainfo.xml | sort)
-  entries=$(cd "$root/share/applications" && ls -- *.desktop | sort)
-  [ -n "$launchables" ] && [ "$launchables" = "$entries" ] ||
+  entries=$(find "$root/share/applications" -name '*.desktop' -printf '%f\n' | sort)
+  if [ -z "$launchables" ] || [ "$launchables" != "$entries" ]; then
     fail "the metainfo's launchables ($launchables) are not the menu entries ($entries)"
+  fi
 
   for page in "$root"/share/man/man1/*.1.gz; do
     local name warnings
@@ -151,8 +152,8 @@ for case in system user damaged; do
   mkdir -p "$home"
   case $case in
     user)
-      adjpar_as "$home" new --user >/dev/null && adjpar_as "$home" set --user 'Display clock=No' >/dev/null ||
-        fail "adjpar new --user and set --user failed"
+      adjpar_as "$home" new --user >/dev/null || fail "adjpar new --user failed"
+      adjpar_as "$home" set --user 'Display clock=No' >/dev/null || fail "adjpar set --user failed"
       expected=$user
       ;;
     damaged)

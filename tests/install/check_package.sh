@@ -38,6 +38,8 @@ done
 lintian --pedantic --fail-on error,warning,pedantic "$deb" >"$work/lintian.log" 2>&1
 status=$?
 report=$(grep -v '^running with root privileges is not recommended' "$work/lintian.log")
-[ $status -eq 0 ] && [ -z "$report" ] || fail "lintian --pedantic (status $status): $report"
+if [ $status -ne 0 ] || [ -n "$report" ]; then
+  fail "lintian --pedantic (status $status): $report"
+fi
 
 finish "package checked: $(basename "$deb")"
