@@ -12,7 +12,7 @@ RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libl
 PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
             xvfb xdotool x11-apps libx11-dev libxdamage-dev libxtst-dev clang libclang-rt-14-dev \
             clang-format valgrind \
-            desktop-file-utils man-db dpkg-dev
+            desktop-file-utils man-db dpkg-dev appstream lintian
 
 # The programs a user runs; `make run` builds only these.
 PROGRAMS := adjust huepad adjpar standin

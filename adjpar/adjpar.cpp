@@ -1,127 +1,45 @@
-// The file image is read whole (it is tiny; anything over a size limit is
-// refused), scanned with the record library's scanner, and then either
+// The commands are one table (name, operands, help, function), from which
+// the usage lines and --help are printed; adjpar_run looks the command up
+// there and hands it the whole command line. new, show and check live here;
+// colours and preset in colour_commands.cpp, set in set_command.cpp. What
+// they share (operands, reading a file, naming values) is in shared.cpp.
+//
+// A file is scanned with the record library's scanner and then either
 // listed field by field of the record's field table or checked rule by
-// rule. Writing a new file goes through
-// encode_record, or save_record when an existing file is to be replaced.
+// rule. Writing a new file goes through the file writer, or save_record
+// when an existing file is to be replaced.
 #include "adjpar/adjpar.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "adjpar/commands.h"
+#include "adjpar/colour_commands.h"
+#include "adjpar/defaults.h"
+#include "adjpar/set_command.h"
+#include "adjpar/shared.h"
 #include "files/names.h"
 #include "files/write.h"
 #include "kit/about.h"
-#include "record/colour_codes.h"
 #include "record/fields.h"
 #include "record/record.h"
 
 namespace {
 
-const char kUsage[] =
-    "usage: adjpar new [--force] [FILE] | show [FILE] | check [FILE] | colours [FILE]\n"
-    "       adjpar set [FILE] FIELD=VALUE... | preset [NAME [FILE]]\n"
-    "       adjpar --help | --version\n";
-
-// The commands that live in files of their own.
-struct CommandEntry {
-  const char* name;
-  int (*run)(const std::vector<std::string>& args, std::string* out, std::string* err);
-};
-const CommandEntry kCommands[] = {
-    {"colours", colours_command},
-    {"preset", preset_command},
-    {"set", set_command},
-};
-
-const char* const kColourNames[16] = {"black",     "blue",          "green",       "cyan",
-                                      "red",       "magenta",       "brown",       "light grey",
-                                      "dark grey", "light blue",    "light green", "light cyan",
-                                      "light red", "light magenta", "yellow",      "white"};
-
-std::string hex_byte(unsigned byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", byte & 0xFF);
-  return text;
+// How a message names the file an operand gave: --user or --system
+// stand for the path they name.
+std::string operand_words(const FileOperand& operand) {
+  if (!operand.scope) return printable(operand.path);
+  return operand.scope == DefaultsScope::user ? "--user" : "--system";
 }
 
-std::string flag_value(const RecordField& f, unsigned byte) {
-  if (!f.edited) {
-    std::string text = hex_byte(byte);
-    if (byte >= 32 && byte < 127) text += std::string(" '") + static_cast<char>(byte) + "'";
-    return text;
-  }
-  if (byte == 'Y') return "Yes";
-  if (byte == 'N') return "No";
-  return "No (byte " + hex_byte(byte) + ")";
-}
-
-std::string colour_value(int value) {
-  if (value >= 0 && value <= 15)
-    return std::to_string(value) + " " + kColourNames[value] + " (code " + colour_code(value) + ")";
-  return std::to_string(value) + " (not a colour 0 to 15)";
-}
-
-}  // namespace
-
-ReadResult read_file(const std::string& path) {
-  ReadResult result;
-  FilePlace place;
-  std::string reason;
-  if (!locate_file(path.c_str(), &place, &reason)) {
-    result.error = "can't open " + quoted(path) + ": " + reason;
-    return result;
-  }
-  // Without O_NONBLOCK a pipe would hang the tool; only a regular file is
-  // a settings file to report on.
-  OwnedFd fd(openat(place.folder.get(), place.name.c_str(),
-                    O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  struct stat st;
-  if (!fd.valid() || fstat(fd.get(), &st) != 0) {
-    result.error = "can't open " + quoted(path) + ": " + std::strerror(errno);
-    // Its folder is there, so the file can be made; say how, as the
-    // programs do.
-    if (errno == ENOENT) result.error += " (adjpar new makes one)";
-    return result;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    result.error =
-        "can't read " + quoted(path) + ": it is " + file_kind(st.st_mode) + ", not a regular file";
-    return result;
-  }
-  // Read up to the byte 0x1A that ends the data (all of it when there is
-  // none); what follows that byte only counts.
-  RecordScanner scanner;
-  std::vector<uint8_t> chunk(64 << 10);
-  off_t offset = 0;
-  while (!scanner.data_ended()) {
-    ssize_t n = pread(fd.get(), chunk.data(), chunk.size(), offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      result.error = "can't read " + quoted(path) + ": " + std::strerror(errno);
-      return result;
-    }
-    if (n == 0) break;
-    offset += n;
-    scanner.feed(chunk.data(), static_cast<std::size_t>(n));
-  }
-  result.layout = scanner.finish();
-  result.file_bytes = std::max(static_cast<std::size_t>(st.st_size), result.layout.file_bytes);
-  result.ok = true;
-  return result;
-}
-
-namespace {
-
-// adjpar new without --force: the default record where nothing is yet.
-// When something is there, --force is named only if it would work.
-bool create_new(const std::string& path, std::string* error) {
+// adjpar new without --force: the record where nothing is yet. When
+// something is there, --force is named only if it would work.
+bool create_new(const FileOperand& operand, const adjust_rec& rec, std::string* error) {
+  const std::string& path = operand.path;
   FilePlace place;
   std::string reason;
   if (!locate_file(path.c_str(), &place, &reason)) {
@@ -132,7 +50,7 @@ bool create_new(const std::string& path, std::string* error) {
   if (fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     std::string why;
     if (could_replace(place, &why)) {
-      *error = quoted(path) + " already exists; 'adjpar new --force " + printable(path) +
+      *error = quoted(path) + " already exists; 'adjpar new --force " + operand_words(operand) +
                "' replaces it";
     } else {
       *error = quoted(path) + " already exists, and --force would not replace it: " + why;
@@ -141,55 +59,159 @@ bool create_new(const std::string& path, std::string* error) {
   }
   WriteOptions options;
   options.create_only = true;
-  return write_file_at(place, encode_record(default_record()), options, error);
+  return write_file_at(place, encode_record(rec), options, error);
+}
+
+// A new file gets the classroom's defaults (defaults.h); a defaults file
+// being made gets what would apply without it, and the folders it lacks:
+// the user's private ones, the system's readable by everyone, as a new
+// system file is (mode 0644).
+int new_command(const std::vector<std::string>& args, std::string* out, std::string* err) {
+  FileOperand operand;
+  if (int status = take_file_operand(args, 1, true, &operand, err)) return status;
+  const std::string& path = operand.path;
+  std::string error;
+  if (operand.scope) {
+    const mode_t mode = operand.scope == DefaultsScope::user ? 0700 : 0755;
+    if (!make_folders_above(path, mode, &error)) {
+      *err += "adjpar: can't create " + quoted(path) + ": " + error + "\n";
+      return 1;
+    }
+  }
+  struct stat before;
+  const bool existed = lstat(path.c_str(), &before) == 0;
+  std::vector<std::string> warnings;
+  const Defaults defaults = find_defaults(&warnings, operand.scope ? path : std::string());
+  for (const std::string& warning : warnings) *err += "adjpar: " + warning + "\n";
+  std::string lock_warning;
+  bool ok = operand.force ? save_record(path.c_str(), defaults.rec, &error, &lock_warning)
+                          : create_new(operand, defaults.rec, &error);
+  if (!lock_warning.empty()) *err += "adjpar: " + lock_warning + "\n";
+  if (!ok) {
+    *err += "adjpar: " + error + "\n";
+    return 1;
+  }
+  // Every learner reads the system's defaults, whatever the writer's umask.
+  if (operand.scope == DefaultsScope::system && !existed) {
+    OwnedFd made(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!made.valid() || fchmod(made.get(), 0644) != 0) {
+      *err += "adjpar: can't make " + quoted(path) +
+              " readable by everyone: " + std::strerror(errno) + "\n";
+      return 1;
+    }
+  }
+  *out += "wrote " + printable(path) + " with the default settings";
+  if (!defaults.source.empty()) *out += " of " + printable(defaults.source);
+  *out += "\n";
+  return 0;
+}
+
+// The file an operand names, read; false after saying why it could not be.
+bool read_operand(const FileOperand& operand, ReadResult* file, std::string* err) {
+  *file = read_file(operand.path);
+  if (file->ok) return true;
+  *err += "adjpar: " + with_new_hint(file->error, operand) + "\n";
+  return false;
+}
+
+int show_command(const std::vector<std::string>& args, std::string* out, std::string* err) {
+  FileOperand operand;
+  if (int status = take_file_operand(args, 1, false, &operand, err)) return status;
+  ReadResult file;
+  if (!read_operand(operand, &file, err)) return 1;
+  *out += show_text(operand.path, file.layout, file.file_bytes);
+  return 0;
+}
+
+int check_command(const std::vector<std::string>& args, std::string* out, std::string* err) {
+  FileOperand operand;
+  if (int status = take_file_operand(args, 1, false, &operand, err)) return status;
+  ReadResult file;
+  if (!read_operand(operand, &file, err)) return 1;
+  std::vector<std::string> findings = check_findings(file.layout, file.file_bytes);
+  const std::string shown = printable(operand.path);
+  if (findings.empty()) {
+    *out += shown + ": no problems found\n";
+    return 0;
+  }
+  for (const std::string& finding : findings) *out += shown + ": " + finding + "\n";
+  return 1;
+}
+
+// Every command: its name, its operands as the usage lines give them, its
+// lines of --help ('\n' between them), and what runs it.
+struct Command {
+  const char* name;
+  const char* operands;
+  const char* help;
+  int (*run)(const std::vector<std::string>& args, std::string* out, std::string* err);
+};
+const Command kCommands[] = {
+    {"new", "[--force] [FILE]",
+     "write a settings file of the default values (--force replaces one):\n"
+     "the user's defaults, else the system's, else the built-in ones",
+     new_command},
+    {"show", "[FILE]", "list every field by its menu text, with its value", show_command},
+    {"check", "[FILE]", "report what is off; exit status 0 only when nothing is", check_command},
+    {"colours", "[FILE]",
+     "report colours that hide a part of the display or make neighbours\n"
+     "look alike, with normal vision, protanopia, deuteranopia and\n"
+     "tritanopia; exit status 0 only when nothing is found",
+     colours_command},
+    {"set", "[FILE] FIELD=VALUE...",
+     "set fields and save: FIELD is a menu text as show prints it (any\n"
+     "case, with or without its heading) or an offset; VALUE is Yes, No,\n"
+     "Y or N for an option, and for a colour a number 0 to 15, a colour\n"
+     "name as show prints it, or code:X as typed in the Paintbrush Menu",
+     set_command},
+    {"preset", "[NAME [FILE]]",
+     "give the colours a named set, keeping the options and the fields\n"
+     "no menu edits; without a NAME, list the sets",
+     preset_command},
+};
+
+// The usage lines hold as many commands a line as fit in 80 columns.
+constexpr std::size_t kUsageColumns = 80;
+
+// --help: the usage lines, then each command's help beside its name.
+std::string help_text() {
+  std::string text = adjpar_usage();
+  for (const Command& c : kCommands) {
+    char name[16];
+    std::snprintf(name, sizeof name, "  %-8s ", c.name);
+    std::string indent = name;
+    for (const char* line = c.help; *line != '\0';) {
+      const char* end = std::strchr(line, '\n');
+      if (end == nullptr) end = line + std::strlen(line);
+      text += indent + std::string(line, end) + "\n";
+      indent.assign(indent.size(), ' ');
+      line = *end == '\n' ? end + 1 : end;
+    }
+  }
+  return text +
+         "FILE defaults to adjust.par. In its place --user names the user's default\n"
+         "settings ($XDG_CONFIG_HOME/keymarch/adjust.par) and --system the system's\n"
+         "(in the first folder of $XDG_CONFIG_DIRS, /etc/xdg), which new files get.\n";
 }
 
 }  // namespace
 
-int usage_error(const std::string& message, std::string* err) {
-  *err += "adjpar: " + message + "\n" + kUsage;
-  return 2;
-}
-
-int take_file_operand(const std::vector<std::string>& args, std::size_t first, std::string* path,
-                      bool* force, std::string* err) {
-  bool have_path = false;
-  *path = kParamFile;
-  for (std::size_t i = first; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (force != nullptr && arg == "--force") {
-      *force = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return usage_error("unknown option " + quoted(arg), err);
-    } else if (have_path) {
-      return usage_error("more than one file", err);
+std::string adjpar_usage() {
+  const std::string first = "usage: adjpar ";
+  const std::string next = "       adjpar ";
+  std::string text, line = first;
+  for (const Command& c : kCommands) {
+    const std::string entry = std::string(c.name) + " " + c.operands;
+    if (line.size() == first.size()) {
+      line += entry;
+    } else if (line.size() + 3 + entry.size() <= kUsageColumns) {
+      line += " | " + entry;
     } else {
-      *path = arg;
-      have_path = true;
+      text += line + "\n";
+      line = next + entry;
     }
   }
-  if (path->empty()) return usage_error("empty file name", err);
-  return 0;
-}
-
-std::string field_text(const RecordField& f) {
-  if (f.edited) return menu_text(f);
-  if (f.header == nullptr) return "unused";
-  return std::string("unused (header \"") + f.header + "\")";
-}
-
-std::string value_text(const RecordField& f, int value) {
-  return f.kind == FieldKind::colour ? colour_value(value)
-                                     : flag_value(f, static_cast<unsigned>(value));
-}
-
-const char* colour_name(int colour) {
-  return colour >= 0 && colour <= 15 ? kColourNames[colour] : "not a colour 0 to 15";
-}
-
-const char* colour_row_text(int row) {
-  if (row < 0 || row >= kColourCount) return nullptr;
-  return kRecordFields[colour_field(row)].label;
+  return text + line + "\n" + next + "--help | --version\n";
 }
 
 std::vector<std::string> check_findings(const RecordLayout& layout, std::size_t file_bytes) {
@@ -260,21 +282,7 @@ int adjpar_run(const std::vector<std::string>& args, std::string* out, std::stri
   if (args.empty()) return usage_error("no command", err);
   const std::string& command = args[0];
   if (command == "-h" || command == "--help" || command == "help") {
-    *out += kUsage;
-    *out +=
-        "  new      write a settings file of the default values (--force replaces one)\n"
-        "  show     list every field by its menu text, with its value\n"
-        "  check    report what is off; exit status 0 only when nothing is\n"
-        "  colours  report colours that hide a part of the display or make neighbours\n"
-        "           look alike, with normal vision, protanopia, deuteranopia and\n"
-        "           tritanopia; exit status 0 only when nothing is found\n"
-        "  set      set fields and save: FIELD is a menu text as show prints it (any\n"
-        "           case, with or without its heading) or an offset; VALUE is Yes, No,\n"
-        "           Y or N for an option, and for a colour a number 0 to 15, a colour\n"
-        "           name as show prints it, or code:X as typed in the Paintbrush Menu\n"
-        "  preset   give the colours a named set, keeping the options and the fields\n"
-        "           no menu edits; without a NAME, list the sets\n"
-        "FILE defaults to adjust.par.\n";
+    *out += help_text();
     return 0;
   }
   if (command == "--version") {
@@ -282,44 +290,8 @@ int adjpar_run(const std::vector<std::string>& args, std::string* out, std::stri
     *out += std::string("adjpar (Keymarch adjustment tools) ") + keymarch_version() + "\n";
     return 0;
   }
-  for (const CommandEntry& c : kCommands) {
+  for (const Command& c : kCommands) {
     if (command == c.name) return c.run(args, out, err);
   }
-  if (command != "new" && command != "show" && command != "check")
-    return usage_error("unknown command " + quoted(command), err);
-
-  bool force = false;
-  std::string path;
-  if (int status = take_file_operand(args, 1, &path, command == "new" ? &force : nullptr, err))
-    return status;
-
-  if (command == "new") {
-    std::string error;
-    bool ok =
-        force ? save_record(path.c_str(), default_record(), &error) : create_new(path, &error);
-    if (!ok) {
-      *err += "adjpar: " + error + "\n";
-      return 1;
-    }
-    *out += "wrote " + printable(path) + " with the default settings\n";
-    return 0;
-  }
-
-  ReadResult file = read_file(path);
-  if (!file.ok) {
-    *err += "adjpar: " + file.error + "\n";
-    return 1;
-  }
-  if (command == "show") {
-    *out += show_text(path, file.layout, file.file_bytes);
-    return 0;
-  }
-  std::vector<std::string> findings = check_findings(file.layout, file.file_bytes);
-  const std::string shown = printable(path);
-  if (findings.empty()) {
-    *out += shown + ": no problems found\n";
-    return 0;
-  }
-  for (const std::string& finding : findings) *out += shown + ": " + finding + "\n";
-  return 1;
+  return usage_error("unknown command " + quoted(command), err);
 }

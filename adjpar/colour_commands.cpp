@@ -5,11 +5,13 @@
 //
 // adjpar preset [NAME [FILE]]: gives the record's colour rows a named set
 // (presets.h) and saves it; without a NAME it lists the sets.
+#include "adjpar/colour_commands.h"
+
 #include <cstdio>
 
-#include "adjpar/commands.h"
 #include "adjpar/legibility.h"
 #include "adjpar/presets.h"
+#include "adjpar/shared.h"
 #include "files/names.h"
 #include "record/fields.h"
 #include "record/record.h"
@@ -63,10 +65,10 @@ std::string describe(const LegibilityFinding& finding, const adjust_rec& rec) {
 
 // The record as the programs would read it from the file; false after
 // reporting why the file could not be read.
-bool read_record(const std::string& path, adjust_rec* rec, std::string* err) {
-  ReadResult file = read_file(path);
+bool read_record(const FileOperand& operand, adjust_rec* rec, std::string* err) {
+  ReadResult file = read_file(operand.path);
   if (!file.ok) {
-    *err += "adjpar: " + file.error + "\n";
+    *err += "adjpar: " + with_new_hint(file.error, operand) + "\n";
     return false;
   }
   *rec = file.layout.decoded.rec;
@@ -86,12 +88,12 @@ std::string preset_list() {
 }  // namespace
 
 int colours_command(const std::vector<std::string>& args, std::string* out, std::string* err) {
-  std::string path;
-  if (int status = take_file_operand(args, 1, &path, nullptr, err)) return status;
+  FileOperand operand;
+  if (int status = take_file_operand(args, 1, false, &operand, err)) return status;
   adjust_rec rec;
-  if (!read_record(path, &rec, err)) return 1;
+  if (!read_record(operand, &rec, err)) return 1;
 
-  const std::string shown = printable(path);
+  const std::string shown = printable(operand.path);
   std::vector<LegibilityFinding> findings = legibility_findings(rec);
   for (const LegibilityFinding& finding : findings)
     *out += shown + ": " + describe(finding, rec) + "\n";
@@ -118,13 +120,14 @@ int preset_command(const std::vector<std::string>& args, std::string* out, std::
   const ColourPreset* preset = find_colour_preset(name);
   if (preset == nullptr)
     return usage_error("no colour set " + quoted(name) + " ('adjpar preset' lists them)", err);
-  std::string path;
-  if (int status = take_file_operand(args, 2, &path, nullptr, err)) return status;
+  FileOperand operand;
+  if (int status = take_file_operand(args, 2, false, &operand, err)) return status;
+  const std::string& path = operand.path;
 
   adjust_rec rec;
   RecordFile file;
   if (!load_record(path.c_str(), &rec, &file)) {
-    *err += "adjpar: " + load_failure_message(file) + "\n";
+    *err += "adjpar: " + with_new_hint(load_failure_message(file), operand) + "\n";
     return 1;
   }
   apply_colour_preset(*preset, &rec);

@@ -5,11 +5,13 @@
 // Paintbrush Menu code). Every assignment is checked before the file is
 // read, so a bad one changes nothing; the save owns exactly the fields set,
 // so a menu saving meanwhile keeps the others.
+#include "adjpar/set_command.h"
+
 #include <cctype>
 #include <string>
 #include <vector>
 
-#include "adjpar/commands.h"
+#include "adjpar/shared.h"
 #include "files/names.h"
 #include "record/colour_codes.h"
 #include "record/fields.h"
@@ -110,18 +112,25 @@ int bad_assignment(const std::string& assignment, const std::string& why, std::s
 }  // namespace
 
 int set_command(const std::vector<std::string>& args, std::string* out, std::string* err) {
-  std::string path = kParamFile;
+  FileOperand operand;
   std::size_t first = 1;
-  // The FILE, when given, comes first and holds no '=' (./a=b names such a
-  // file).
+  // The FILE (or --user, --system), when given, comes first and holds no
+  // '=' (./a=b names such a file).
   if (args.size() > first && args[first].find('=') == std::string::npos) {
-    const std::string& operand = args[first];
-    if (operand.size() > 1 && operand[0] == '-')
-      return usage_error("unknown option " + quoted(operand), err);
-    if (operand.empty()) return usage_error("empty file name", err);
-    path = operand;
+    const std::string& word = args[first];
+    int status = 0;
+    if (take_scope_option(word, &operand, &status, err)) {
+      if (status != 0) return status;
+    } else if (word.size() > 1 && word[0] == '-') {
+      return usage_error("unknown option " + quoted(word), err);
+    } else if (word.empty()) {
+      return usage_error("empty file name", err);
+    } else {
+      operand.path = word;
+    }
     ++first;
   }
+  const std::string& path = operand.path;
   if (args.size() <= first) return usage_error("set needs at least one FIELD=VALUE", err);
 
   std::vector<Assignment> assignments;
@@ -155,7 +164,7 @@ int set_command(const std::vector<std::string>& args, std::string* out, std::str
   adjust_rec rec;
   RecordFile file;
   if (!load_record(path.c_str(), &rec, &file)) {
-    *err += "adjpar: " + load_failure_message(file) + "\n";
+    *err += "adjpar: " + with_new_hint(load_failure_message(file), operand) + "\n";
     return 1;
   }
   for (const Assignment& a : assignments) set_field_value(&rec, *a.field, a.value);

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -91,8 +93,16 @@ class AdjparTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(folder_.enter("adjpar_test"));
     dir_ = folder_.path();
+    // The default settings a new file gets come from the test's own
+    // folders, never from the machine's.
+    setenv("XDG_CONFIG_HOME", (dir_ / "user-config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", (dir_ / "system-config").c_str(), 1);
   }
-  void TearDown() override { folder_.remove(); }
+  void TearDown() override {
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_CONFIG_DIRS");
+    folder_.remove();
+  }
 
   int run(const Strings& args) {
     out_.clear();
@@ -186,6 +196,45 @@ TEST_F(AdjparTest, CheckReportsWhatIsOffAndSucceedsOnlyWhenNothingIs) {
       EXPECT_EQ(lines_of(out_), expected);
     }
     EXPECT_EQ(err_, "");
+  }
+}
+
+// A file of 64 GiB, nearly all of it a hole, would take hours to read to
+// its end; the commands that read a file report on it from its size and a
+// prefix, so these complete, and say what is past the record by the size.
+TEST_F(AdjparTest, AHugeSparseFileIsReportedFromItsSizeAndAPrefix) {
+  const off_t size = off_t{64} << 30;
+  const std::string past = std::to_string(size - 54);
+  struct {
+    const char* what;
+    Bytes start;
+    std::string finding;  // check's line after "adjust.par: "
+  } cases[] = {
+      {"a record, then a hole", stored(default_record_bytes()),
+       past + " bytes past the record, from offset 54; the programs ignore them and the next save "
+              "drops them"},
+      {"a record and 0x1A, then a hole", stored(default_record_bytes()) + Bytes{0x1A},
+       std::to_string(size - 55) +
+           " bytes after the end-of-file byte 0x1A at offset 54; the programs never read them "
+           "and the next save drops them"},
+      {"a record, a megabyte of data, then a hole",
+       stored(default_record_bytes()) + Bytes(3 << 19, 'z'),
+       past + " bytes past the record, from offset 54; the programs ignore them and the next save "
+              "drops them"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("adjust.par", c.start);
+    ASSERT_EQ(truncate("adjust.par", size), 0) << std::strerror(errno);
+
+    EXPECT_EQ(run({"check"}), 1);
+    EXPECT_EQ(lines_of(out_), Strings{"adjust.par: " + c.finding});
+    EXPECT_EQ(err_, "");
+    EXPECT_EQ(run({"show"}), 0);
+    EXPECT_EQ(lines_of(out_).at(0),
+              "adjust.par: " + std::to_string(size) + " bytes on disk, 54 of the record's 54");
+    EXPECT_EQ(run({"colours"}), 0);
+    EXPECT_EQ(out_.rfind("adjust.par: nothing hard to see", 0), 0u) << out_;
   }
 }
 
@@ -753,3 +802,239 @@ TEST_F(AdjparTest, PresetGivesOnlyTheColourRowsANamedSetThatPassesTheCheck) {
 }
 
 }  // namespace
+
+// The default settings a new file gets: the user's file, then each folder
+// of XDG_CONFIG_DIRS in turn, then the built-in defaults.
+class DefaultsTest : public AdjparTest {
+ protected:
+  // The stored record with its sand colour set to `sand`, a mark of where
+  // a file's record came from.
+  static Bytes marked(int sand) { return stored(record_with({{true, 14, sand}})); }
+
+  std::filesystem::path user_file() const { return dir_ / "user-config/keymarch/adjust.par"; }
+  std::filesystem::path system_file(const char* folder) const {
+    return dir_ / folder / "keymarch/adjust.par";
+  }
+  void put(const std::filesystem::path& file, const Bytes& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    write_file(file, bytes);
+  }
+  void use_system_folders(const std::string& list) { setenv("XDG_CONFIG_DIRS", list.c_str(), 1); }
+};
+
+TEST_F(DefaultsTest, ANewFileTakesTheFirstDefaultsOfTheChain) {
+  const std::string a = (dir_ / "a").string(), b = (dir_ / "b").string();
+  struct {
+    const char* what;
+    std::string system_folders;                                // XDG_CONFIG_DIRS
+    std::vector<std::pair<std::filesystem::path, int>> files;  // a file and its sand colour
+    int sand;                                                  // what the new file gets
+    std::string source;                                        // after "with the default settings"
+  } cases[] = {
+      {"no defaults: the built-in ones", a + ":" + b, {}, 14, ""},
+      {"the system's over the built-in", a, {{system_file("a"), 1}}, 1, " of " + a},
+      {"the user's over the system's",
+       a,
+       {{user_file(), 2}, {system_file("a"), 1}},
+       2,
+       " of " + user_file().string()},
+      {"the first folder of XDG_CONFIG_DIRS wins",
+       a + ":" + b,
+       {{system_file("a"), 1}, {system_file("b"), 3}},
+       1,
+       " of " + a},
+      {"a later folder where the first has none",
+       a + ":" + b,
+       {{system_file("b"), 3}},
+       3,
+       " of " + b},
+      {"relative folders and empty entries are passed over",
+       "a::" + b,
+       {{system_file("a"), 1}, {system_file("b"), 3}},
+       3,
+       " of " + b},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_ / "a");
+    std::filesystem::remove_all(dir_ / "b");
+    std::filesystem::remove_all(dir_ / "user-config");
+    std::filesystem::remove("adjust.par");
+    use_system_folders(c.system_folders);
+    for (const auto& [file, sand] : c.files) put(file, marked(sand));
+    if (c.source.size() > 4 && c.source.find("/keymarch/") == std::string::npos)
+      c.source += "/keymarch/adjust.par";
+
+    EXPECT_EQ(run({"new"}), 0) << err_;
+    EXPECT_EQ(err_, "");
+    EXPECT_EQ(out_, "wrote adjust.par with the default settings" + c.source + "\n");
+    EXPECT_EQ(read_file("adjust.par"), marked(c.sand));
+    // --force writes the same.
+    write_file("adjust.par", Bytes{'x'});
+    EXPECT_EQ(run({"new", "--force"}), 0) << err_;
+    EXPECT_EQ(read_file("adjust.par"), marked(c.sand));
+  }
+}
+
+TEST_F(DefaultsTest, WithoutXdgConfigHomeTheUsersDefaultsAreUnderHome) {
+  unsetenv("XDG_CONFIG_HOME");
+  const char* old_home = std::getenv("HOME");
+  const std::string saved = old_home != nullptr ? old_home : "";
+  setenv("HOME", (dir_ / "home").c_str(), 1);
+  put(dir_ / "home/.config/keymarch/adjust.par", marked(5));
+  EXPECT_EQ(run({"new"}), 0) << err_;
+  EXPECT_EQ(read_file("adjust.par"), marked(5));
+
+  unsetenv("HOME");  // no user's file at all: the system's, without a word
+  put(system_file("system-config"), marked(6));
+  std::filesystem::remove("adjust.par");
+  EXPECT_EQ(run({"new"}), 0) << err_;
+  EXPECT_EQ(err_, "");
+  EXPECT_EQ(read_file("adjust.par"), marked(6));
+  EXPECT_EQ(run({"new", "--user"}), 1);
+  EXPECT_EQ(err_,
+            "adjpar: --user names no file: neither XDG_CONFIG_HOME nor HOME holds an absolute "
+            "path\n");
+  if (old_home != nullptr) setenv("HOME", saved.c_str(), 1);
+}
+
+// A defaults file that is not exactly one whole record is passed over with
+// one line naming it and why, and the next one is taken whole: never a
+// record completed from a short file, nor one read past its junk.
+TEST_F(DefaultsTest, ADamagedDefaultsFileIsPassedOverWithAWarning) {
+  put(system_file("system-config"), marked(7));
+  const std::string user = user_file().string();
+  struct {
+    const char* what;
+    std::function<void()> make;  // makes the user's file
+    std::string reason;          // after the file's name; empty: the file is taken
+  } cases[] = {
+      {"empty", [&] { put(user, {}); }, "the file is empty"},
+      {"short", [&] { put(user, first(30)); }, "short: it yields 30 of the record's 54 bytes"},
+      {"ended early by 0x1A", [&] { put(user, first(20) + Bytes{0x1A} + Bytes(40, 'Y')); },
+       "short: it yields 20 of the record's 54 bytes"},
+      {"long",
+       [&] {
+         put(user, marked(2) + Bytes{'a', 'b', 'c'});
+       },
+       "long: 3 bytes follow the record"},
+      {"bytes after a closing 0x1A",
+       [&] {
+         put(user, marked(2) + Bytes{0x1A, 'x'});
+       },
+       "long: 2 bytes follow the record"},
+      {"a colour that is none",
+       [&] {
+         put(user, stored(record_with({{true, 14, 16}})));
+       },
+       "offset 42, CLOCK: Sand: 16 is not a colour 0 to 15"},
+      {"an option neither Y nor N",
+       [&] {
+         put(user, stored(record_with({{false, 2, 0}})));
+       },
+       "offset 2, Keyboard: Blinking for keys: byte 0x00 is neither Y nor N (the programs show "
+       "No)"},
+      {"a folder", [&] { std::filesystem::create_directories(user); },
+       "it is a folder, not a regular file"},
+      {"a pipe",
+       [&] {
+         std::filesystem::create_directories(user_file().parent_path());
+         ASSERT_EQ(mkfifo(user.c_str(), 0644), 0);
+       },
+       "it is a pipe (FIFO), not a regular file"},
+      {"unreadable folder on the way",
+       [&] {
+         put(user, marked(2));
+         chmod(user_file().parent_path().c_str(), 0);
+       },
+       "Permission denied"},
+      {"a record closed by one 0x1A is whole", [&] { put(user, marked(2) + Bytes{0x1A}); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("adjust.par");
+    c.make();
+    // Root reads any folder, so the unreadable one is read by someone else.
+    if (std::string(c.what) == "unreadable folder on the way") {
+      chmod(dir_.c_str(), 0777);
+      err_ = testsupport::as_user([] {
+        std::string out, err;
+        return std::to_string(adjpar_run({"new"}, &out, &err)) + " " + err;
+      });
+      ASSERT_EQ(err_.rfind("0 ", 0), 0u) << err_;
+      err_.erase(0, 2);
+    } else {
+      EXPECT_EQ(run({"new"}), 0);
+    }
+    if (c.reason.empty()) {
+      EXPECT_EQ(err_, "");
+      EXPECT_EQ(read_file("adjust.par"), marked(2));
+    } else {
+      EXPECT_EQ(err_,
+                "adjpar: ignoring the default settings in '" + user + "': " + c.reason + "\n");
+      EXPECT_EQ(read_file("adjust.par"), marked(7));
+    }
+    chmod(user_file().parent_path().c_str(), 0755);
+    std::filesystem::remove_all(dir_ / "user-config");
+  }
+
+  // With every file damaged, the built-in defaults, and a line for each.
+  put(user, first(10));
+  put(system_file("system-config"), Bytes{});
+  std::filesystem::remove("adjust.par");
+  EXPECT_EQ(run({"new"}), 0);
+  EXPECT_EQ(lines_of(err_).size(), 2u) << err_;
+  EXPECT_EQ(read_file("adjust.par"), stored(default_record_bytes()));
+}
+
+TEST_F(DefaultsTest, UserAndSystemDefaultsAreWrittenLikeAnyFile) {
+  const std::filesystem::path system_folders[] = {dir_ / "first", dir_ / "second"};
+  use_system_folders(system_folders[0].string() + ":" + system_folders[1].string());
+  const std::filesystem::path system = system_folders[0] / "keymarch/adjust.par";
+  put(system_folders[1] / "keymarch/adjust.par", marked(9));
+  const mode_t old_mask = umask(077);
+
+  // --system: the first folder, made readable by everyone whatever the
+  // umask, and the defaults that would apply without it.
+  EXPECT_EQ(run({"new", "--system"}), 0) << err_;
+  EXPECT_EQ(out_, "wrote " + system.string() + " with the default settings of " +
+                      (system_folders[1] / "keymarch/adjust.par").string() + "\n");
+  EXPECT_EQ(read_file(system), marked(9));
+  struct stat st;
+  ASSERT_EQ(stat(system.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  ASSERT_EQ(stat(system_folders[0].c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  ASSERT_EQ(stat(system.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(run({"set", "--system", "Sand=blue"}), 0) << err_;
+  EXPECT_EQ(read_file(system), marked(1));
+
+  // --user: a private folder, over the system's defaults.
+  EXPECT_EQ(run({"preset", "high-contrast", "--user"}), 1);
+  EXPECT_EQ(err_, "adjpar: can't open '" + user_file().string() +
+                      "': No such file or directory (adjpar new --user makes one)\n");
+  EXPECT_EQ(run({"new", "--user"}), 0) << err_;
+  EXPECT_EQ(read_file(user_file()), marked(1));
+  ASSERT_EQ(stat(user_file().parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(run({"new", "--user"}), 1);
+  EXPECT_EQ(err_, "adjpar: '" + user_file().string() +
+                      "' already exists; 'adjpar new --force --user' replaces it\n");
+  EXPECT_EQ(run({"preset", "high-contrast", "--user"}), 0) << err_;
+  EXPECT_EQ(run({"check", "--user"}), 0) << out_;
+  umask(old_mask);
+
+  // A new folder's file now gets the user's high-contrast colours.
+  EXPECT_EQ(run({"new"}), 0) << err_;
+  adjust_rec expected = record_from_bytes(marked(1).data());
+  apply_colour_preset(*find_colour_preset("high-contrast"), &expected);
+  EXPECT_EQ(read_file("adjust.par"), encode_record(expected));
+
+  // The options name one file.
+  for (const Strings& args : {Strings{"new", "--user", "--system"}, Strings{"show", "x", "--user"},
+                              Strings{"check", "--system", "x"}}) {
+    EXPECT_EQ(run(args), 2);
+    EXPECT_EQ(err_.rfind("adjpar: give one of FILE, --user and --system\n", 0), 0u) << err_;
+  }
+}

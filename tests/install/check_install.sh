@@ -2,8 +2,9 @@
 # Installs a build into a temporary DESTDIR, under the usual prefix and two
 # unusual ones (one with a blank), and checks what a user's system would
 # get: exactly the expected files, programs that answer --version with the
-# project's version, menu entries that desktop-file-validate accepts and
-# that start the installed launcher, manual pages that groff formats
+# project's version, menu entries that desktop-file-validate accepts, that
+# start the installed launcher and that speak German, French and Spanish,
+# AppStream metainfo that appstreamcli accepts, manual pages that groff formats
 # without a warning, and a launcher that sets up the tutor folder and
 # starts the program there.
 #
@@ -13,7 +14,7 @@ set -uo pipefail
 build=$1
 version=$2
 # shellcheck source=tests/install/checks.sh
-. "$(dirname "$0")/checks.sh" install desktop-file-validate groff man
+. "$(dirname "$0")/checks.sh" install desktop-file-validate appstreamcli groff man
 
 keep_install_manifest "$build"
 
@@ -59,7 +60,29 @@ $unexpected"
       *) fail "$(basename "$entry"): Exec=$exec does not start $launcher" ;;
     esac
     grep -qx "Icon=keymarch" "$entry" || fail "$(basename "$entry") names no icon keymarch"
+    # Each text a menu shows, in German, French and Spanish too.
+    local key lang
+    for key in Name GenericName Comment Keywords; do
+      for lang in de fr es; do
+        grep -q "^$key\[$lang\]=." "$entry" || fail "$(basename "$entry") has no ${key}[$lang]"
+      done
+    done
   done
+
+  # What software centres show: the metainfo and the entries pass AppStream's
+  # validator without an error or a warning, and the component's
+  # launchables are exactly the menu entries.
+  local verdict
+  verdict=$(appstreamcli validate-tree --no-net --pedantic "$root" 2>&1) ||
+    fail "appstreamcli validate-tree fails on $prefix: $verdict"
+  grep -E '^(E|W):' <<<"$verdict" && fail "appstreamcli validate-tree warns on $prefix: $verdict"
+  local launchables entries
+  launchables=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' \
+    "$root"/share/metainfo/*.metainfo.xml | sort)
+  entries=$(find "$root/share/applications" -name '*.desktop' -printf '%f\n' | sort)
+  if [ -z "$launchables" ] || [ "$launchables" != "$entries" ]; then
+    fail "the metainfo's launchables ($launchables) are not the menu entries ($entries)"
+  fi
 
   for page in "$root"/share/man/man1/*.1.gz; do
     local name warnings
@@ -81,13 +104,22 @@ check_prefix "/opt/key march"
 # The launcher, installed under /usr: where the tutor folder is and what it
 # gets there. Each run is headless and ends at the program's first wait
 # for a key (status 0).
+# The default settings come from the user's ~/.config and from
+# $system_config, never from the machine's /etc/xdg.
 bin="$work/destdir_usr/usr/bin"
+system_config="$work/no-system-config"
 run_launcher() {  # HOME FOLDER-OR-EMPTY PROGRAM ARGS...
   local home=$1 folder=$2
   shift 2
-  env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$home" XDG_STATE_HOME="$home/state" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" \
+    XDG_CONFIG_DIRS="$system_config" XDG_STATE_HOME="$home/state" \
     ${folder:+KEYMARCH_DIR="$folder"} KEYMARCH_VIDEO=headless "$bin/keymarch-open" "$@" \
     >"$work/launch.out" 2>"$work/launch.err"
+}
+adjpar_as() {  # HOME ARGS...: the installed adjpar with the same environment
+  local home=$1
+  shift
+  env -u XDG_CONFIG_HOME HOME="$home" XDG_CONFIG_DIRS="$system_config" "$bin/adjpar" "$@"
 }
 
 # No folder yet: the default one is made, with default settings and links.
@@ -97,12 +129,51 @@ run_launcher "$home" "" adjust
 status=$?
 tutor="$home/.local/share/keymarch"
 [ $status -eq 0 ] || fail "launcher in a new home: status $status: $(cat "$work/launch.err")"
-"$bin/adjpar" new "$work/default.par" >/dev/null
+adjpar_as "$home" new "$work/default.par" >/dev/null
 cmp -s "$tutor/adjust.par" "$work/default.par" || fail "the launcher's adjust.par is not the default file"
 for name in adjust huepad; do
   [ "$(readlink "$tutor/$name.exe")" = "$bin/$name" ] || fail "$name.exe does not lead to $bin/$name"
 done
 grep -q "made $tutor/adjust.par" "$work/launch.err" || fail "the launcher did not say it made adjust.par"
+
+# A classroom's defaults: a new folder gets the system's (from the first
+# folder of XDG_CONFIG_DIRS that has them), a user's own over them, and a
+# damaged file of the user's is passed over with a warning.
+system_config="$work/xdg-first:$work/xdg-second"
+system="$work/xdg-first/keymarch/adjust.par"
+adjpar_as "$work/teacher" new --system >/dev/null || fail "adjpar new --system failed"
+adjpar_as "$work/teacher" preset colour-safe --system >/dev/null || fail "adjpar preset --system failed"
+[ "$(stat -c %a "$work/xdg-first/keymarch")" = 755 ] || fail "the system's keymarch folder is not mode 755"
+for case in system user damaged; do
+  home="$work/home-$case"
+  tutor="$home/.local/share/keymarch"
+  user="$home/.config/keymarch/adjust.par"
+  expected=$system
+  mkdir -p "$home"
+  case $case in
+    user)
+      adjpar_as "$home" new --user >/dev/null || fail "adjpar new --user failed"
+      adjpar_as "$home" set --user 'Display clock=No' >/dev/null || fail "adjpar set --user failed"
+      expected=$user
+      ;;
+    damaged)
+      mkdir -p "$(dirname "$user")"
+      printf 'YYYY' >"$user"
+      ;;
+  esac
+  run_launcher "$home" "" adjust
+  status=$?
+  [ $status -eq 0 ] || fail "$case defaults: launcher status $status: $(cat "$work/launch.err")"
+  cmp -s "$tutor/adjust.par" "$expected" || fail "$case defaults: the new adjust.par is not $expected"
+  grep -qxF "keymarch-open: made $tutor/adjust.par with the default settings of $expected" \
+    "$work/launch.err" || fail "$case defaults: the launcher said: $(cat "$work/launch.err")"
+  if [ $case = damaged ]; then
+    grep -qxF "adjpar: ignoring the default settings in '$user': short: it yields 4 of the record's 54 bytes" \
+      "$work/launch.err" || fail "no warning about the damaged defaults: $(cat "$work/launch.err")"
+  fi
+done
+cmp -s "$system" "$work/default.par" && fail "the system's defaults are the built-in ones"
+system_config="$work/no-system-config"
 
 # A tutor folder of the user's own: its settings and files stay as they are;
 # only a name that leads nowhere is linked, and the arguments given are
