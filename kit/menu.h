@@ -96,7 +96,8 @@ struct KeyReader {
 // One key code: the typed byte, or the scan code after a zero byte, not
 // told apart afterwards; KEY_QUIT once the input is over. The first byte of
 // a key removes a notice that is up (a failed save, a missing next
-// program), which leaves the drawing and fill colour cyan. F1 shows its press effect, runs the help window and reads on; a
-// typed ';' does so only where the program says so. After help the text
-// style is the 8 x 8 font at size 1.
+// program), which leaves the drawing and fill colour cyan. F1 shows its
+// press effect, runs the help window and reads on; a typed ';' does so only
+// where the program says so. After help the text style is the 8 x 8 font at
+// size 1.
 int read_key(KeyReader& keys);
