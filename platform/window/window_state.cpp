@@ -48,10 +48,11 @@ bool open_state_folder(bool make, OwnedFd* folder, std::string* shown, std::stri
   // The XDG rule: a relative path there is to be ignored.
   const bool use_state = state != nullptr && state[0] == '/';
   if (!use_state && (home == nullptr || home[0] != '/')) {
-    *error = "neither XDG_STATE_HOME nor HOME is set";
+    *error = "neither XDG_STATE_HOME nor HOME is set to an absolute path";
     return false;
   }
   std::string path = use_state ? state : home;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
   OwnedFd at(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!at.valid()) {
     *error = "can't open " + quoted(path) + " (" + (use_state ? "XDG_STATE_HOME" : "HOME") +
