@@ -34,7 +34,11 @@ Handover huepad_handover(const CommandLine& cmd, int scan_code);
 // started. When it cannot, one line on standard error names it and the
 // reason after prefix, the notice "Can't start 'NAME'" stands above the
 // function-key bar until the next key, and false is returned: the program
-// goes on, so the user can still save.
+// goes on, so the user can still save. Draws only then, on the active page,
+// and leaves what show_notice leaves (kit/notice.h): the drawing colour
+// black, the fill colour light red, the 8 x 8 font at size 1. When the
+// program can be started nothing is drawn and the drawing state is as it
+// was.
 bool check_handover(const char* prefix, const Handover& handover);
 
 // Starts the hand-over's program in place of this one. Returns only on

@@ -32,8 +32,13 @@ const int16_t kTextArea[8] = {133, 247, 513, 247, 513, 316, 133, 316};
 const char kHeading[] = "  Help: The Selector Bar and Functions Keys  ";
 const char kPrompt[] = " Press 'Esc' to exit or Space Bar to continue";
 
-// txt2
-const char kOptionsHelp[kLineCount][kLineBytes] = {
+// txt2 and txt3, the two programs' texts: the first three pages (the
+// selector bar and where the function keys are) are the same for both,
+// the last two (what each function key does) each program's own.
+constexpr int kSharedLineCount = 3 * kLinesPerPage;
+constexpr int kOwnLineCount = kLineCount - kSharedLineCount;
+
+const char kSharedHelp[kSharedLineCount][kLineBytes] = {
     // page 1
     "Keymarch uses a menu system                    ",
     "with a highlighted selector bar that can be    ",
@@ -52,6 +57,9 @@ const char kOptionsHelp[kLineCount][kLineBytes] = {
     "across the top on the keyboard depending on the",
     "keyboard style are using. Look on the bottom of",
     "screen. Use the following highlighted F-keys:  ",
+};
+
+const char kOptionsKeysHelp[kOwnLineCount][kLineBytes] = {
     // page 4
     "      F1 - display the 'Help' window.          ",
     "      F2 - save the settings on the System     ",
@@ -68,26 +76,7 @@ const char kOptionsHelp[kLineCount][kLineBytes] = {
     "",
 };
 
-// txt3
-const char kColoursHelp[kLineCount][kLineBytes] = {
-    // page 1
-    "Keymarch uses a menu system                    ",
-    "with a highlighted selector bar that can be    ",
-    "controlled with the ARROW keys. These are the  ",
-    "keys to the right of the main keyboard and are ",
-    "also known as cursor keys.                     ",
-    // page 2
-    "As you tap the arrow keys, the menu selector   ",
-    "bar will move up and down the menu and display ",
-    "(reverse video) current selection. When you hit",
-    "the required character, the selection is made. ",
-    "                                               ",
-    // page 3
-    "The function keys on your keyboard are located ",
-    "either to the left on the main typing area or  ",
-    "across the top on the keyboard depending on the",
-    "keyboard style are using. Look on the bottom of",
-    "screen. Use the following highlighted F-keys:  ",
+const char kColoursKeysHelp[kOwnLineCount][kLineBytes] = {
     // page 4
     "      F1 - display the 'Help' window.          ",
     "      F2 - save the colors on the System     ",
@@ -114,7 +103,7 @@ void restore_under(const void* saved) {
   }
 }
 
-int run_help(const char (*text)[kLineBytes], bool save_under) {
+int run_help(const char (*own_text)[kLineBytes], bool save_under) {
   // While the window is up a click turns the page and a right click closes it.
   PointerKeysScope mouse(help_click_keys);
   void* saved = nullptr;  // buf: the screen under the window
@@ -160,7 +149,9 @@ int run_help(const char (*text)[kLineBytes], bool save_under) {
       if (closed) break;
     }
     if (more_pages) {
-      outtextxy(135, 253 + line_offset, text[next_line]);
+      outtextxy(135, 253 + line_offset,
+                next_line < kSharedLineCount ? kSharedHelp[next_line]
+                                             : own_text[next_line - kSharedLineCount]);
       ++next_line;
     }
     line_offset += 12;
@@ -173,9 +164,9 @@ int run_help(const char (*text)[kLineBytes], bool save_under) {
 }  // namespace
 
 int help2() {
-  return run_help(kOptionsHelp, false);
+  return run_help(kOptionsKeysHelp, false);
 }
 
 int help3() {
-  return run_help(kColoursHelp, true);
+  return run_help(kColoursKeysHelp, true);
 }

@@ -90,12 +90,14 @@ struct KeyReader {
   int (*press)(char option, int pf_key);  // the program's function-key bar
   int (*help)();                          // the program's help window
   bool typed_f1_code_opens_help;          // a typed ';' (code 59) acts as F1
-  bool notice_shown = false;              // a save-failure notice is up
+  bool notice_shown = false;              // a notice (kit/notice.h) is up
 };
 
 // One key code: the typed byte, or the scan code after a zero byte, not
 // told apart afterwards; KEY_QUIT once the input is over. The first byte of
-// a key removes a save-failure notice. F1 shows its press effect, runs the
-// help window and reads on; a typed ';' does so only where the program says
-// so. After help the text style is the 8 x 8 font at size 1.
+// a key removes a notice that is up (a failed save, a missing next
+// program), which leaves the drawing and fill colour cyan. F1 shows its
+// press effect, runs the help window and reads on; a typed ';' does so only
+// where the program says so. After help the text style is the 8 x 8 font at
+// size 1.
 int read_key(KeyReader& keys);

@@ -1,5 +1,7 @@
 // A one-line notice in the free strip above the function-key bar (y 322 to
-// 329), used when a save fails; the caller removes it at the next key.
+// 329), used when a save fails ("Can't write 'adjust.par'") and when the
+// program a function key would start is missing ("Can't start 'NAME'",
+// kit/handover.h); the caller removes it at the next key.
 //
 // Both draw on the active page. show_notice leaves the drawing colour black,
 // the fill colour light red and the 8 x 8 font at size 1; clear_notice

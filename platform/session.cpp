@@ -143,7 +143,7 @@ int platform_open(const char* program, const char* window_title, const WindowIco
       return 2;
     }
   }
-  attach_display(std::move(display), std::move(feed));
+  attach_display(std::move(display), std::move(feed), program);
   return 0;
 }
 

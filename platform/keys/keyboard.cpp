@@ -30,6 +30,8 @@ struct Input {
   PointerKeys pointer_keys;
   bool extended_half_read = false;  // getch gave the zero byte of an extended key last
   int presented_page = -1;          // the page the display showed last, -1 before the first
+  std::string program;              // starts the lines on standard error
+  bool placement_failure_told = false;
 };
 
 Input& input() {
@@ -98,10 +100,12 @@ long long until_wait_end_ms() {
 
 }  // namespace
 
-void attach_display(std::unique_ptr<Display> display, KeyFeed feed) {
+void attach_display(std::unique_ptr<Display> display, KeyFeed feed, const char* program) {
   Input& in = input();
   in.display = std::move(display);
   in.feed = std::move(feed);
+  in.program = program;
+  in.placement_failure_told = false;
   in.quit = false;
   in.extended_half_read = false;
   in.presented_page = -1;
@@ -126,7 +130,13 @@ std::optional<WindowPlacement> window_placement() {
 void remember_window_placement() {
   if (std::optional<WindowPlacement> placement = window_placement()) {
     std::string error;
-    save_window_placement(*placement, &error);
+    // Said once: a hand-over that fails to start remembers again at the close.
+    Input& in = input();
+    if (!save_window_placement(*placement, &error) && !in.placement_failure_told) {
+      std::fprintf(stderr, "%s: not remembering the window's place: %s\n", in.program.c_str(),
+                   error.c_str());
+      in.placement_failure_told = true;
+    }
   }
 }
 

@@ -45,8 +45,10 @@ bool tend_window();
 // feed, and tests look at the clock and the pauses.
 //
 // Hands the keyboard a new display and key feed, dropping all input state
-// (queued keys, a quit). Installs the page-switch hook.
-void attach_display(std::unique_ptr<Display> display, KeyFeed feed);
+// (queued keys, a quit). Installs the page-switch hook. `program` starts the
+// keyboard's lines on standard error.
+void attach_display(std::unique_ptr<Display> display, KeyFeed feed,
+                    const char* program = "keymarch");
 // Closes the display; the keyboard then answers KEY_QUIT.
 void detach_display();
 // Where a program started now should go on in the key script, or -1 when
@@ -59,8 +61,9 @@ long long platform_now_ms();
 void set_pause_observer(std::function<void(unsigned milliseconds)> observer);
 // The window's placement now, or nullopt without a window.
 std::optional<WindowPlacement> window_placement();
-// Writes the window's placement to the state file; a failure changes
-// nothing else.
+// Writes the window's placement to the state file; a failure (or refusal)
+// changes nothing else, and its first one in this run is told in one line
+// on standard error.
 void remember_window_placement();
 // The display's hand_on_window and keep_window; false without a display.
 bool hand_on_window();

@@ -13,6 +13,12 @@
 // desktop's units, x and y the place of its top-left corner. A file that is
 // missing, unreadable or damaged in any way counts as none, and a failure to
 // write it changes nothing else: the window opens at its default size.
+//
+// Only the folders below an existing $XDG_STATE_HOME (keymarch), or below an
+// existing HOME (.local, .local/state, keymarch), are made, mode 0700. The
+// keymarch folder and the file in it are never followed where they are
+// symbolic links, and nothing is made or written in a folder of another
+// user's.
 #pragma once
 
 #include <optional>
@@ -56,9 +62,10 @@ std::string window_state_path();
 // so that it reaches only the program a hand-over starts.
 std::optional<WindowPlacement> take_remembered_placement();
 
-// Writes the state file (its folder made as needed) as every file of the
-// programs is written (files/write.h): replaced in one step, never half;
-// false with the reason when that fails, leaving any old file whole.
+// Writes the state file (its folders made as needed, as above) as every
+// file of the programs is written (files/write.h): replaced in one
+// step, never half; false with one line in *error ("can't write '...':
+// reason") when that fails or is refused, leaving any old file whole.
 bool save_window_placement(const WindowPlacement& placement, std::string* error);
 
 // The environment variable a hand-over sets.

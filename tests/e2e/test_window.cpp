@@ -218,6 +218,7 @@ class WindowEndToEnd : public ::testing::Test {
     ASSERT_TRUE(root_folder_.make("keymarch_e2e"));
     root_ = root_folder_.path();
     log_ = root_ / "log.txt";
+    fs::create_directory(root_ / "state");  // XDG_STATE_HOME of the window's programs
   }
 
   void TearDown() override {

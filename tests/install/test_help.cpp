@@ -60,6 +60,11 @@ struct Case {
   const char* argument;
 };
 
+// Else gtest prints the case byte by byte.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.program << " " << c.argument;
+}
+
 // --help begins with the usage; --version is one line, of the project's
 // version for every program.
 bool is_version(const Case& c) {

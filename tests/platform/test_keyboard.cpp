@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -152,6 +154,38 @@ TEST(Keyboard, PresentsTellTheRowsDrawnSinceTheLast) {
   detach_display();
   closegraph();
   EXPECT_EQ(presents, (std::vector<std::string>{"0..349", "40..60", "none", "0..349", "0..349"}));
+}
+
+// A window whose place cannot be remembered says so once, after the
+// program's name, however often it is closed or handed on.
+TEST(Keyboard, AWindowPlaceNotRememberedIsToldOnce) {
+  class PlacedDisplay : public Display {
+   public:
+    void present(const uint8_t*, PageRows) override {}
+    bool pump(long long, std::string*) override { return true; }
+    long long now_ms() override { return 0; }
+    std::optional<WindowPlacement> placement() override {
+      return WindowPlacement{800, 600, 0, 0, false};
+    }
+  };
+  testsupport::TempFolder folder;
+  ASSERT_TRUE(folder.make("keyboard_state"));
+  const std::string missing = (folder.path() / "missing").string();
+  const char* old_state = std::getenv("XDG_STATE_HOME");
+  const std::string kept_state = old_state != nullptr ? old_state : "";
+  setenv("XDG_STATE_HOME", missing.c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  attach_display(std::make_unique<PlacedDisplay>(), KeyFeed(), "adjust");
+  remember_window_placement();  // a hand-over
+  detach_display();             // whose program did not start; then the close
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  if (old_state != nullptr)
+    setenv("XDG_STATE_HOME", kept_state.c_str(), 1);
+  else
+    unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(said, "adjust: not remembering the window's place: can't open '" + missing +
+                      "' (XDG_STATE_HOME): " + std::strerror(ENOENT) + "\n");
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 // Snapshots through the keyboard: taken when the program looks for a key

@@ -47,6 +47,11 @@ struct Case {
   std::vector<PageRect> expected;  // the rectangles found
 };
 
+// Else gtest prints the case byte by byte.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
 // Each case is compared whole, and again in only the rows its edits span,
 // as a display told which rows were drawn compares them: the same
 // rectangles either way.

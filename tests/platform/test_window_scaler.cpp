@@ -72,6 +72,11 @@ struct Size {
   bool span_tables;  // whether this size paints by span tables
 };
 
+// Else gtest prints the struct byte by byte, padding included.
+void PrintTo(const Size& size, std::ostream* out) {
+  *out << size.width << "x" << size.height;
+}
+
 class ScalerSizes : public ::testing::TestWithParam<Size> {};
 
 // The whole picture, then parts of it over a changed page, as a present
@@ -123,6 +128,42 @@ TEST_P(ScalerSizes, PaintsTheBlendOfItsTablesInsideTheRectangleOnly) {
     EXPECT_EQ(first_wrong, "") << "part " << part.x0 << "," << part.y0 << " - " << part.x1 << ","
                                << part.y1 << ": first wrong pixel";
     page = changed;
+  }
+}
+
+// Equal page rows share one expansion; a row that differs from the one
+// above only in the rectangle's last page column must still get its own.
+// A line rising to the right edge makes such a row: its top row holds only
+// the pixel in the last column, the row above it none.
+TEST_P(ScalerSizes, RowsDifferingOnlyInTheLastColumnAreEachExpanded) {
+  const Size size = GetParam();
+  WindowScaler scaler;
+  scaler.set_colours(kColours);
+  scaler.set_size(size.width, size.height);
+  std::vector<uint8_t> page(kScreenWidth * kScreenHeight, BLUE);
+  constexpr int kLineTop = 100, kLineLength = 120;
+  for (int step = 0; step < kLineLength; ++step)
+    page[(kLineTop + step) * kScreenWidth + kScreenWidth - 1 - step] = WHITE;
+
+  // The whole picture, whose last column is the page's; then a part whose
+  // right edge cuts the line halfway, where the row the line enters by
+  // differs from the one above only in the part's last column.
+  const int w = size.width, h = size.height;
+  const int cut_x = (kScreenWidth - 1 - kLineLength / 2) * w / kScreenWidth;
+  struct Part {
+    int x0, y0, x1, y1;
+  };
+  for (const Part& part : {Part{0, 0, w - 1, h - 1}, Part{cut_x / 2, 0, cut_x, h - 1}}) {
+    if (part.x0 > part.x1) continue;
+    Target target(w, h);
+    scaler.paint(page.data(), part.x0, part.y0, part.x1, part.y1, target.origin(), target.pitch());
+    std::string first_wrong;
+    for (int y = part.y0; y <= part.y1 && first_wrong.empty(); ++y)
+      for (int x = part.x0; x <= part.x1 && first_wrong.empty(); ++x)
+        if ((target.at(x, y) & 0xFFFFFFu) != expected_pixel(scaler, page, x, y))
+          first_wrong = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    EXPECT_EQ(first_wrong, "") << "part " << part.x0 << "," << part.y0 << " - " << part.x1 << ","
+                               << part.y1 << ": first wrong pixel";
   }
 }
 

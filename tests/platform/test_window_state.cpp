@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/window/window_state.h"
 #include "tests/support/files.h"
@@ -110,11 +112,16 @@ class RememberedPlacement : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.make("window_state"));
+    if (const char* home = std::getenv("HOME")) home_ = home;
     setenv("XDG_STATE_HOME", folder_.path().c_str(), 1);
     unsetenv(kWindowPlacementVariable);
   }
   void TearDown() override {
     unsetenv(kWindowPlacementVariable);
+    if (home_)
+      setenv("HOME", home_->c_str(), 1);
+    else
+      unsetenv("HOME");
     folder_.remove();
   }
   fs::path state_file() const { return folder_.path() / "keymarch" / "window"; }
@@ -124,6 +131,7 @@ class RememberedPlacement : public ::testing::Test {
   }
 
   testsupport::TempFolder folder_;
+  std::optional<std::string> home_;
 };
 
 TEST_F(RememberedPlacement, StateFilePathFollowsXdgStateHomeElseHome) {
@@ -186,8 +194,12 @@ TEST_F(RememberedPlacement, FailedWriteLeavesTheOldFileAndSaysWhy) {
   EXPECT_EQ(take_remembered_placement()->width, 800);
 
   // A folder, and a file in it, that the user may read but not write (root
-  // writes anywhere, so then the save runs as nobody).
+  // writes anywhere, so then the save runs as nobody, who owns both).
   ASSERT_EQ(chmod(folder_.path().c_str(), 0755), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(state_file().parent_path().c_str(), testsupport::kNobody, -1), 0);
+    ASSERT_EQ(chown(state_file().c_str(), testsupport::kNobody, -1), 0);
+  }
   ASSERT_EQ(chmod(state_file().parent_path().c_str(), 0555), 0);
   ASSERT_EQ(chmod(state_file().c_str(), 0444), 0);
   const std::string result = testsupport::as_user([] {
@@ -199,6 +211,129 @@ TEST_F(RememberedPlacement, FailedWriteLeavesTheOldFileAndSaysWhy) {
   EXPECT_NE(result.find(std::strerror(EACCES)), std::string::npos) << result;
   EXPECT_EQ(take_remembered_placement()->width, 800);
   EXPECT_EQ(testsupport::listing(state_file().parent_path()), std::vector<std::string>{"window"});
+}
+
+// A link planted at the state file, or at its keymarch folder, is never
+// followed: not to write, and not to read. The file it leads to stays as
+// it was.
+TEST_F(RememberedPlacement, LinksAtTheFileOrItsFolderAreNotFollowed) {
+  const fs::path outside = folder_.path() / "outside";
+  fs::create_directory(outside);
+  const std::string precious = "width=800 height=600 x=1 y=2 fullscreen=no\n";
+  testsupport::write_text(outside / "window", precious);
+  const fs::path keymarch = state_file().parent_path();
+  const struct {
+    const char* name;
+    fs::path link, target;
+  } cases[] = {{"a link at the file", state_file(), outside / "window"},
+               {"a link at the folder", keymarch, outside}};
+  for (const auto& c : cases) {
+    fs::remove_all(keymarch);
+    fs::create_directories(c.link.parent_path());
+    fs::create_symlink(c.target, c.link);
+    std::string error;
+    EXPECT_FALSE(save_window_placement({1024, 768, 0, 0, false}, &error)) << c.name;
+    EXPECT_NE(error.find("'" + c.link.string() + "': it is a symbolic link; not following it"),
+              std::string::npos)
+        << c.name << ": " << error;
+    EXPECT_EQ(testsupport::read_text(outside / "window"), precious) << c.name;
+    EXPECT_EQ(testsupport::listing(outside), std::vector<std::string>{"window"}) << c.name;
+    EXPECT_TRUE(fs::is_symlink(c.link)) << c.name;
+    EXPECT_FALSE(take_remembered_placement()) << c.name;
+  }
+}
+
+// Nothing is made or written in a folder of another user's, as when root
+// runs with a learner's HOME after a plain su; nothing changes there.
+TEST_F(RememberedPlacement, FoldersOfAnotherUserAreLeftAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  const fs::path keymarch = state_file().parent_path();
+  const struct {
+    const char* name;
+    fs::path given;  // to nobody, mode 0777: root could write there
+    bool keymarch_there;
+    std::string error;
+  } cases[] = {
+      {"the state folder", keymarch, true,
+       "can't write in '" + keymarch.string() + "': it belongs to another user; not writing there"},
+      {"the folder above it", folder_.path(), false,
+       "can't make '" + keymarch.string() + "': '" + folder_.path().string() +
+           "' belongs to another user; not writing there"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(keymarch);
+    if (c.keymarch_there) fs::create_directory(keymarch);
+    ASSERT_EQ(chown(c.given.c_str(), testsupport::kNobody, -1), 0);
+    ASSERT_EQ(chmod(c.given.c_str(), 0777), 0);
+    std::string error;
+    EXPECT_FALSE(save_window_placement({1024, 768, 0, 0, false}, &error)) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(fs::exists(keymarch), c.keymarch_there) << c.name;
+    if (c.keymarch_there) {
+      EXPECT_TRUE(fs::is_empty(keymarch)) << c.name;
+    }
+    ASSERT_EQ(chown(c.given.c_str(), 0, -1), 0);
+    ASSERT_EQ(chmod(c.given.c_str(), 0700), 0);
+  }
+}
+
+// Folders are made only below an existing $XDG_STATE_HOME or HOME, each
+// mode 0700 (whatever the umask lets through); without either the window
+// is not remembered, and the reason names the variable and its value,
+// made printable.
+TEST_F(RememberedPlacement, FoldersAreMadeOnlyBelowAnExistingStateFolderOrHome) {
+  const fs::path base = folder_.path();
+  const mode_t old_umask = umask(0);
+  const struct {
+    const char* name;
+    const char* state;  // XDG_STATE_HOME, nullptr for none
+    std::string home;
+    std::vector<std::string> made;  // relative to base, mode 0700 each
+    std::string error;              // empty when the save is to succeed
+  } cases[] = {
+      {"an existing XDG_STATE_HOME", "", "/nonexistent", {"keymarch", "keymarch/window"}, ""},
+      {"HOME, with nothing below it",
+       nullptr,
+       "",
+       {".local", ".local/state", ".local/state/keymarch", ".local/state/keymarch/window"},
+       ""},
+      {"an XDG_STATE_HOME that does not exist",
+       "gone",
+       "",
+       {},
+       "can't open '" + (base / "gone").string() + "' (XDG_STATE_HOME): " + std::strerror(ENOENT)},
+      {"a HOME that does not exist",
+       nullptr,
+       "gone\x1b[2J",
+       {},
+       "can't open '" + (base / "gone").string() + "\\x1B[2J' (HOME): " + std::strerror(ENOENT)},
+  };
+  for (const auto& c : cases) {
+    for (const fs::path& entry : fs::directory_iterator(base)) fs::remove_all(entry);
+    const std::string home = c.home.front() == '/' ? c.home : (base / c.home).string();
+    setenv("HOME", home.c_str(), 1);
+    if (c.state != nullptr)
+      setenv("XDG_STATE_HOME", *c.state ? (base / c.state).c_str() : base.c_str(), 1);
+    else
+      unsetenv("XDG_STATE_HOME");
+    std::string error;
+    EXPECT_EQ(save_window_placement({1024, 768, 0, 0, false}, &error), c.error.empty())
+        << c.name << ": " << error;
+    EXPECT_EQ(error, c.error) << c.name;
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(base))
+      found.push_back(fs::relative(entry.path(), base).string());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, c.made) << c.name;
+    for (const std::string& made : c.made) {
+      if (!fs::is_directory(base / made)) continue;
+      struct stat status;
+      ASSERT_EQ(stat((base / made).c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 07777, 0700u)
+          << c.name << ": " << made << " has mode " << std::oct << (status.st_mode & 07777);
+    }
+  }
+  umask(old_umask);
 }
 
 // The connection a hand-over leaves open is taken only when it is one: a

@@ -20,6 +20,10 @@ logs=${2:-$build/valgrind}
 rm -rf "$logs"
 mkdir -p "$logs"
 export KEYMARCH_BIN_DIR="$build/bin"
+# A window that closes remembers its place: in the log folder, as ctest keeps
+# it in the build tree, never in the user's state folder.
+mkdir -p "$logs/state"
+export XDG_STATE_HOME="$logs/state"
 
 status=0
 

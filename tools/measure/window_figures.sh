@@ -28,6 +28,7 @@ if ! start_xvfb; then
   echo "== Window figures: Xvfb is not installed or did not start; no figures"
   exit 0
 fi
+mkdir -p "$work/state"
 export DISPLAY="$xvfb_display" XDG_STATE_HOME="$work/state" SDL_VIDEODRIVER=x11
 unset WAYLAND_DISPLAY KEYMARCH_VIDEO KEYMARCH_KEYS KEYMARCH_KEYS_POS
 # Both windows 960 x 720: the program's as a hand-over passes it.
