@@ -164,6 +164,25 @@ bool quit_requested() {
   return input().quit;
 }
 
+bool close_was_asked() {
+  Input& in = input();
+  return in.quit && in.display && !in.feed.used_up() && in.display->close_was_asked();
+}
+
+void keep_window_open() {
+  Input& in = input();
+  if (!in.display) return;
+  in.display->keep_open();
+  in.quit = false;
+}
+
+int ask_in_dialog(const DialogQuestion& question) {
+  Input& in = input();
+  if (!in.display) return -1;
+  present_shown_page();
+  return in.display->ask(question);
+}
+
 bool tend_window() {
   Input& in = input();
   if (!in.display) return true;
