@@ -119,10 +119,6 @@ bool headless_requested() {
   return video != nullptr && strcasecmp(video, "headless") == 0;
 }
 
-// Whether a display is attached (platform_open or platform_open_test
-// succeeded and platform_close has not run).
-bool session_open = false;
-
 // platform_open, with the line that says why it failed in *failure.
 int open_session(const char* program, const char* window_title, const WindowIcon& icon,
                  std::string* failure) {
@@ -150,7 +146,6 @@ int open_session(const char* program, const char* window_title, const WindowIcon
     }
   }
   attach_display(std::move(display), std::move(feed));
-  session_open = true;
   return 0;
 }
 
@@ -175,17 +170,15 @@ bool platform_open_test(const char* script_text, std::string* error) {
     return false;
   }
   attach_display(open_headless_display(true), KeyFeed(std::move(script), 0));
-  session_open = true;
   return true;
 }
 
 void platform_close() {
   detach_display();
-  session_open = false;
 }
 
 bool show_error_dialog(const char* title, const std::string& text) {
-  if (session_open) {
+  if (display_attached()) {
     DialogQuestion question;
     question.title = title;
     question.text = text;

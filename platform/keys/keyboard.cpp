@@ -117,6 +117,10 @@ void detach_display() {
   in.quit = true;
 }
 
+bool display_attached() {
+  return input().display != nullptr;
+}
+
 std::optional<WindowPlacement> window_placement() {
   Input& in = input();
   if (!in.display) return std::nullopt;

@@ -61,6 +61,8 @@ int ask_in_dialog(const DialogQuestion& question);
 void attach_display(std::unique_ptr<Display> display, KeyFeed feed);
 // Closes the display; the keyboard then answers KEY_QUIT.
 void detach_display();
+// Whether a display is attached.
+bool display_attached();
 // Where a program started now should go on in the key script, or -1 when
 // no script is being played.
 long script_resume_position();
