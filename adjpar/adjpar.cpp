@@ -27,7 +27,7 @@ namespace {
 const char kUsage[] =
     "usage: adjpar new [--force] [FILE] | show [FILE] | check [FILE] | colours [FILE]\n"
     "       adjpar set [FILE] FIELD=VALUE... | preset [NAME [FILE]]\n"
-    "       adjpar --help | --version\n";
+    "       adjpar -h | --help | --version\n";
 
 // The commands that live in files of their own.
 struct CommandEntry {
