@@ -280,10 +280,12 @@ int adjust_main(int argc, char** argv) {
     if (key >= SCAN_F2 && key <= SCAN_F6) {
       menua('0', key - SCAN_F1);
       if (key == SCAN_F2) {
-        if (save_or_notify("adjust", &param, screen.rec, kFlagFields))
-          screen.keys.notice_shown = true;
-        else
+        if (!save_or_notify("adjust", &param, screen.rec, kFlagFields))
           saved = screen.rec;
+        else if (quit_requested())
+          break;  // the window was closed while the save waited: it gave up, and so do we
+        else
+          screen.keys.notice_shown = true;
       } else if (const Handover next = adjust_handover(cmd, key); leads_to_desktop(next)) {
         // On the desktop the main menu and the previous screen are the
         // desktop itself: the program ends.

@@ -311,10 +311,12 @@ int huepad_main(int argc, char** argv) {
       menuc('0', key - SCAN_F1);
       if (key == SCAN_F1) continue;  // a typed ';': the press effect only
       if (key == SCAN_F2) {
-        if (save_or_notify("huepad", &param, screen.rec, kColourFields))
-          screen.keys.notice_shown = true;
-        else
+        if (!save_or_notify("huepad", &param, screen.rec, kColourFields))
           saved = screen.rec;
+        else if (quit_requested())
+          break;  // the window was closed while the save waited: it gave up, and so do we
+        else
+          screen.keys.notice_shown = true;
         continue;
       }
       const Handover next = huepad_handover(cmd, key);
