@@ -148,6 +148,11 @@ struct UsageCase {
   const char* first_line;
 };
 
+void PrintTo(const UsageCase& c, std::ostream* out) {
+  *out << c.program;
+  for (const std::string& argument : c.arguments) *out << " " << argument;
+}
+
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrors, NameTheMistakeAndShowTheUsage) {
@@ -170,6 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"huepad", {"--helpme", "anna"}, "unknown option '--helpme'"},
                       UsageCase{"adjust", {"-"}, "unknown option '-'"},
                       UsageCase{"huepad", {"--version", "x"}, "--version takes nothing after it"},
-                      UsageCase{"adjust", {"--error-dialog"}, "--error-dialog takes one text"}));
+                      UsageCase{"adjust", {"--error-dialog"}, "--error-dialog takes one text"}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) {
+      return std::string(info.param.program) + "_" + std::to_string(info.index);
+    });
 
 }  // namespace
