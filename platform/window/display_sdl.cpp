@@ -18,6 +18,10 @@
 // Mouse presses and the wheel are handed on as pointer events at their place
 // on the page; the programs turn them into keys.
 //
+// A close the user asks for (not a signal) can be taken back, so a program
+// with unsaved changes may ask first; questions and errors are shown in
+// SDL's message box, a modal window of its own over this one.
+//
 // SDL is not linked: its library is loaded, and the functions used here are
 // looked up, only when the first window opens. Debian's SDL brings some
 // 3 MiB of further libraries (sound, X11, Wayland, D-Bus, ...) that a run

@@ -173,7 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "menu.exe"},
         ExitCase{"huepad_F5_with_screen", &kHuepad, "S", "<f5>", "1", true, Outcome::kHandsOver,
                  "screen.exe"},
-        // A tutor's folder, or no word from the launcher: the notice stays.
+        // A tutor's folder hands over to its programs, and where it lacks
+        // them, or with no word from the launcher, the notice stays.
+        ExitCase{"adjust_F6_tutor_folder_with_screen", &kAdjust, "S", "<f6>", "tutor", true,
+                 Outcome::kHandsOver, "screen.exe"},
+        ExitCase{"huepad_F4_tutor_folder_with_menu", &kHuepad, "S", "<f4>", "tutor", true,
+                 Outcome::kHandsOver, "menu.exe"},
         ExitCase{"adjust_F5_tutor_folder", &kAdjust, "S", "<f5>", "tutor", false, Outcome::kNotice,
                  "menu.exe"},
         ExitCase{"huepad_F4_tutor_folder", &kHuepad, "S", "<f4>", "tutor", false, Outcome::kNotice,
