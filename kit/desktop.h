@@ -6,6 +6,9 @@
 // environment: KEYMARCH_DESKTOP=1 on the user's own folder, =tutor on a
 // tutor's folder (KEYMARCH_DIR). The tutor's own programs never set it, so
 // its runs are as they always were. A hand-over passes it on.
+//
+// Only may_leave draws: a failed save's notice on the active page, leaving
+// the drawing state as show_notice does (kit/notice.h).
 #pragma once
 
 #include <string>
