@@ -211,7 +211,7 @@ std::string adjpar_usage() {
       line = next + entry;
     }
   }
-  return text + line + "\n" + next + "--help | --version\n";
+  return text + line + "\n" + next + "-h | --help | --version\n";
 }
 
 std::vector<std::string> check_findings(const RecordLayout& layout, std::size_t file_bytes) {

@@ -17,6 +17,7 @@
 #include "adjust/adjblink.h"
 #include "kit/clicks.h"
 #include "kit/clock.h"
+#include "kit/desktop.h"
 #include "kit/handover.h"
 #include "kit/hands.h"
 #include "kit/help.h"
@@ -250,7 +251,10 @@ int adjust_main(int argc, char** argv) {
 
   Screen screen;
   RecordFile param;
-  if (!load_or_report("adjust", &screen.rec, &param)) return stop_without_param_file();
+  if (!load_or_report("adjust", &screen.rec, &param))
+    return stop_without_param_file(kSettingsWindowTitle, load_failure_message(param));
+  adjust_rec saved = screen.rec;  // as loaded or last saved: what a close would lose
+  const LeavingProgram leaving = {"adjust", kSettingsWindowTitle, kFlagFields};
 
   screen.selector =
       make_selector(kLayout, row_text_y(kLayout, kFirstRow), kComposePage, kShownPage);
@@ -262,14 +266,31 @@ int adjust_main(int argc, char** argv) {
 
   for (;;) {
     const int key = read_key(screen.keys);
-    if (key == KEY_QUIT) break;
+    if (key == KEY_QUIT) {
+      // A close the user asked for waits for the answer about unsaved
+      // changes; a used-up key script or a signal ends at once.
+      if (!close_was_asked() ||
+          may_leave(leaving, &param, screen.rec, &saved, &screen.keys.notice_shown))
+        break;
+      keep_window_open();
+      run_preview_rules(screen);
+      continue;
+    }
 
     if (key >= SCAN_F2 && key <= SCAN_F6) {
       menua('0', key - SCAN_F1);
       if (key == SCAN_F2) {
-        if (save_or_notify("adjust", &param, screen.rec, kFlagFields))
+        if (!save_or_notify("adjust", &param, screen.rec, kFlagFields))
+          saved = screen.rec;
+        else if (quit_requested())
+          break;  // the window was closed while the save waited: it gave up, and so do we
+        else
           screen.keys.notice_shown = true;
-      } else if (const Handover next = adjust_handover(cmd, key); !check_handover("adjust", next)) {
+      } else if (const Handover next = adjust_handover(cmd, key); leads_to_desktop(next)) {
+        // On the desktop the main menu and the previous screen are the
+        // desktop itself: the program ends.
+        if (may_leave(leaving, &param, screen.rec, &saved, &screen.keys.notice_shown)) break;
+      } else if (!check_handover("adjust", next)) {
         // The next program is missing: the notice says so and the user
         // can still save.
         screen.keys.notice_shown = true;
@@ -291,7 +312,8 @@ int adjust_main(int argc, char** argv) {
     run_preview_rules(screen);
   }
 
-  // The window was closed or the key script is used up: no hand-over.
+  // The window was closed, the key script is used up, or a key led to the
+  // desktop: no hand-over.
   closegraph();
   return 0;
 }

@@ -5,6 +5,9 @@
 #include "platform/keys/pointer.h"
 #include "record/record.h"
 
+// The window's title, also the title of the program's dialogs.
+inline constexpr char kSettingsWindowTitle[] = "Keymarch - Settings Menu";
+
 // The options program ("Settings Menu"). Returns the process exit status:
 // 0 after the window was closed, 1 when adjust.par is missing or the next
 // program could not be started.

@@ -1,5 +1,8 @@
+#include <string>
+
 #include "adjust/adjust.h"
 #include "kit/about.h"
+#include "kit/desktop.h"
 #include "platform/session.h"
 #include "platform/window/window_icon.h"
 
@@ -7,7 +10,7 @@ namespace {
 
 const char kHelp[] =
     "usage: adjust MODE NAME [CODE1 CODE2 CODE3 CODE4]\n"
-    "       adjust --help | --version\n"
+    "       adjust -h | --help | --version\n"
     "\n"
     "The Settings Menu of the Keymarch typing tutor: nine Yes/No options for the\n"
     "tutor's keyboard, hands, clock and tone. It edits adjust.par in the current\n"
@@ -26,10 +29,14 @@ const char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (int status = answer_help_or_version(argc, argv, "adjust", kHelp); status >= 0) return status;
-  if (int status = platform_open("adjust", "Keymarch - Settings Menu", kKeymarchWindowIcon);
-      status != 0)
+  if (int status = answer_options(argc, argv, "adjust", kHelp, kSettingsWindowTitle); status >= 0)
     return status;
+  std::string failure;
+  if (int status = platform_open("adjust", kSettingsWindowTitle, kKeymarchWindowIcon, &failure);
+      status != 0) {
+    show_start_error(kSettingsWindowTitle, "The Settings Menu can't start:\n" + failure);
+    return status;
+  }
   int status = adjust_main(argc, argv);
   platform_close();
   return status;

@@ -15,6 +15,7 @@
 #include "huepad/adjkey.h"
 #include "kit/clicks.h"
 #include "kit/clock.h"
+#include "kit/desktop.h"
 #include "kit/handover.h"
 #include "kit/hands.h"
 #include "kit/help.h"
@@ -278,7 +279,10 @@ int huepad_main(int argc, char** argv) {
 
   Screen screen;
   RecordFile param;
-  if (!load_or_report("huepad", &screen.rec, &param)) return stop_without_param_file();
+  if (!load_or_report("huepad", &screen.rec, &param))
+    return stop_without_param_file(kPaintbrushWindowTitle, load_failure_message(param));
+  adjust_rec saved = screen.rec;  // as loaded or last saved: what a close would lose
+  const LeavingProgram leaving = {"huepad", kPaintbrushWindowTitle, kColourFields};
 
   screen.selector =
       make_selector(kLayout, row_text_y(kLayout, kFirstRow), kComposePage, kShownPage);
@@ -293,17 +297,35 @@ int huepad_main(int argc, char** argv) {
 
   for (;;) {
     const int key = read_key(screen.keys);
-    if (key == KEY_QUIT) break;
+    if (key == KEY_QUIT) {
+      // A close the user asked for waits for the answer about unsaved
+      // changes; a used-up key script or a signal ends at once.
+      if (!close_was_asked() ||
+          may_leave(leaving, &param, screen.rec, &saved, &screen.keys.notice_shown))
+        break;
+      keep_window_open();
+      continue;
+    }
 
     if (key >= SCAN_F1 && key <= SCAN_F5) {
       menuc('0', key - SCAN_F1);
       if (key == SCAN_F1) continue;  // a typed ';': the press effect only
       if (key == SCAN_F2) {
-        if (save_or_notify("huepad", &param, screen.rec, kColourFields))
+        if (!save_or_notify("huepad", &param, screen.rec, kColourFields))
+          saved = screen.rec;
+        else if (quit_requested())
+          break;  // the window was closed while the save waited: it gave up, and so do we
+        else
           screen.keys.notice_shown = true;
         continue;
       }
       const Handover next = huepad_handover(cmd, key);
+      if (leads_to_desktop(next)) {
+        // On the desktop the main menu and the previous screen are the
+        // desktop itself: the program ends.
+        if (may_leave(leaving, &param, screen.rec, &saved, &screen.keys.notice_shown)) break;
+        continue;
+      }
       if (!check_handover("huepad", next)) {
         // The next program is missing: the notice says so and the user
         // can still save.
@@ -327,7 +349,8 @@ int huepad_main(int argc, char** argv) {
     if (key == SCAN_UP) move_selection(screen, -1);
   }
 
-  // The window was closed or the key script is used up: no hand-over.
+  // The window was closed, the key script is used up, or a key led to the
+  // desktop: no hand-over.
   closegraph();
   return 0;
 }

@@ -4,6 +4,9 @@
 
 #include "platform/keys/pointer.h"
 
+// The window's title, also the title of the program's dialogs.
+inline constexpr char kPaintbrushWindowTitle[] = "Keymarch - Paintbrush Menu";
+
 // The colour program ("Paintbrush Menu"). Returns the process exit status as
 // adjust_main does.
 int huepad_main(int argc, char** argv);

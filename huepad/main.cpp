@@ -1,5 +1,8 @@
+#include <string>
+
 #include "huepad/huepad.h"
 #include "kit/about.h"
+#include "kit/desktop.h"
 #include "platform/session.h"
 #include "platform/window/window_icon.h"
 
@@ -7,7 +10,7 @@ namespace {
 
 const char kHelp[] =
     "usage: huepad MODE NAME [CODE1 CODE2 CODE3 CODE4]\n"
-    "       huepad --help | --version\n"
+    "       huepad -h | --help | --version\n"
     "\n"
     "The Paintbrush Menu of the Keymarch typing tutor: one of sixteen colours for\n"
     "every area of the tutor's practice display. It edits adjust.par in the\n"
@@ -26,10 +29,14 @@ const char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (int status = answer_help_or_version(argc, argv, "huepad", kHelp); status >= 0) return status;
-  if (int status = platform_open("huepad", "Keymarch - Paintbrush Menu", kKeymarchWindowIcon);
-      status != 0)
+  if (int status = answer_options(argc, argv, "huepad", kHelp, kPaintbrushWindowTitle); status >= 0)
     return status;
+  std::string failure;
+  if (int status = platform_open("huepad", kPaintbrushWindowTitle, kKeymarchWindowIcon, &failure);
+      status != 0) {
+    show_start_error(kPaintbrushWindowTitle, "The Paintbrush Menu can't start:\n" + failure);
+    return status;
+  }
   int status = huepad_main(argc, argv);
   platform_close();
   return status;

@@ -46,7 +46,8 @@ void clear_notice() {
   fill_strip(0, kScreenWidth - 1, kScreenColour);
 }
 
-bool save_or_notify(const char* program, RecordFile* file, const adjust_rec& rec, FieldMask owned) {
+bool save_or_notify(const char* program, RecordFile* file, const adjust_rec& rec, FieldMask owned,
+                    std::string* reason) {
   std::string error;
   // A save held up by another program's lock keeps the window responsive;
   // closing it gives the save up.
@@ -55,6 +56,7 @@ bool save_or_notify(const char* program, RecordFile* file, const adjust_rec& rec
     return false;
   }
   std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+  if (reason != nullptr) *reason = error;
   show_notice("Can't write 'adjust.par'");
   return true;
 }

@@ -8,6 +8,8 @@
 // leaves the drawing and fill colour cyan.
 #pragma once
 
+#include <string>
+
 #include "record/record.h"
 
 void show_notice(const char* text);
@@ -22,8 +24,9 @@ void clear_notice();
 // with one line on standard error after the program's name. When the save
 // fails the file stays as it was, the reason goes to standard error after
 // the program's name, and the notice "Can't write 'adjust.par'" is shown.
-// Returns true when the notice is up.
-bool save_or_notify(const char* program, RecordFile* file, const adjust_rec& rec, FieldMask owned);
+// Returns true when the notice is up, with the reason in *reason when given.
+bool save_or_notify(const char* program, RecordFile* file, const adjust_rec& rec, FieldMask owned,
+                    std::string* reason = nullptr);
 
 // Start of both programs: loads "adjust.par" into *rec. When that fails,
 // one line on standard error after the program's name says which file and

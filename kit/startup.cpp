@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/desktop.h"
 #include "kit/shapes.h"
 #include "platform/graphics/graphics.h"
 #include "platform/keys/keyboard.h"
@@ -20,7 +21,7 @@ void fill_screen() {
   fill_shape(kScreenColour, 5, whole_screen);
 }
 
-int stop_without_param_file() {
+int stop_without_param_file(const char* window_title, const std::string& reason) {
   // Any key ends the stop, and so does a click.
   PointerKeysScope mouse([](const PointerEvent& event) {
     return event.kind == PointerEvent::Kind::kPress ? std::string("\r") : std::string();
@@ -28,7 +29,7 @@ int stop_without_param_file() {
   setcolor(BLACK);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   outtextxy(140, 60, "Can't open input file 'adjust.par'");
-  getch();
+  if (!show_start_error(window_title, "The settings file can't be opened:\n" + reason)) getch();
   closegraph();
   return 1;
 }

@@ -23,6 +23,18 @@ struct WindowIcon {
   const uint32_t* argb = nullptr;
 };
 
+// A question in a dialog of the desktop's, over the window: a title, a
+// text and buttons left to right. Enter chooses enter_button; Esc and the
+// dialog's own close button choose escape_button.
+struct DialogQuestion {
+  std::string title;
+  std::string text;
+  std::vector<std::string> buttons;
+  int enter_button = 0;
+  int escape_button = 0;
+  bool error = false;  // an error's icon rather than a warning's
+};
+
 // A mouse action of one pump(), with the number of bytes typed in that
 // pump before it, so the two keep their order in the key queue.
 struct PumpedPointer {
@@ -54,6 +66,16 @@ class Display {
   virtual bool hand_on_window() { return false; }
   // Takes the window back after a start that failed.
   virtual void keep_window() {}
+  // After pump() returned false: true when the user asked the window to
+  // close (its close button, Alt+F4, the window manager), which the program
+  // may answer with a question and take back with keep_open(); false for an
+  // end it must obey (a signal, a lost display).
+  virtual bool close_was_asked() { return false; }
+  virtual void keep_open() {}
+  // Asks in a modal dialog; the index of the button chosen, or -1 when this
+  // display shows no dialogs (headless: it answers at once) or none could
+  // be shown.
+  virtual int ask(const DialogQuestion&) { return -1; }
 };
 
 // The backends: display_sdl.h (a window) and display_headless.h (none).

@@ -79,8 +79,9 @@ std::optional<size_t> parse_position(const char* text, size_t token_count) {
   return value;
 }
 
-// The key feed the environment asks for; false after one line on stderr.
-bool load_key_feed(bool headless, KeyFeed* feed) {
+// The key feed the environment asks for; false with the one line that
+// says why in *failure.
+bool load_key_feed(bool headless, KeyFeed* feed, std::string* failure) {
   const char* file = std::getenv("KEYMARCH_KEYS");
   if (file == nullptr || *file == '\0') {
     // Headless without a script: an empty script, used up at the first
@@ -90,22 +91,21 @@ bool load_key_feed(bool headless, KeyFeed* feed) {
   }
   std::string text, error;
   if (!read_script_file(file, &text, &error)) {
-    std::fprintf(stderr, "%s: cannot read key script: %s\n", printable(file).c_str(),
-                 error.c_str());
+    *failure = printable(file) + ": cannot read key script: " + error;
     return false;
   }
   KeyScript script;
   ScriptError bad;
   if (!parse_key_script(text, &script, &bad)) {
-    std::fprintf(stderr, "%s\n", describe_script_error(file, bad).c_str());
+    *failure = describe_script_error(file, bad);
     return false;
   }
   size_t start = 0;
   if (const char* position = std::getenv("KEYMARCH_KEYS_POS"); position != nullptr) {
     auto parsed = parse_position(position, script.size());
     if (!parsed) {
-      std::fprintf(stderr, "KEYMARCH_KEYS_POS=%s: not a token position of %s (0 to %zu)\n",
-                   printable(position).c_str(), printable(file).c_str(), script.size());
+      *failure = "KEYMARCH_KEYS_POS=" + printable(position) + ": not a token position of " +
+                 printable(file) + " (0 to " + std::to_string(script.size()) + ")";
       return false;
     }
     start = *parsed;
@@ -114,18 +114,22 @@ bool load_key_feed(bool headless, KeyFeed* feed) {
   return true;
 }
 
-}  // namespace
-
-int platform_open(const char* program, const char* window_title, const WindowIcon& icon) {
+bool headless_requested() {
   const char* video = std::getenv("KEYMARCH_VIDEO");
-  bool headless = video != nullptr && strcasecmp(video, "headless") == 0;
+  return video != nullptr && strcasecmp(video, "headless") == 0;
+}
+
+// platform_open, with the line that says why it failed in *failure.
+int open_session(const char* program, const char* window_title, const WindowIcon& icon,
+                 std::string* failure) {
+  const char* video = std::getenv("KEYMARCH_VIDEO");
+  const bool headless = headless_requested();
   if (!headless && video != nullptr && *video != '\0' && strcasecmp(video, "window") != 0) {
-    std::fprintf(stderr, "KEYMARCH_VIDEO=%s: unknown display; use headless, or window\n",
-                 printable(video).c_str());
+    *failure = "KEYMARCH_VIDEO=" + printable(video) + ": unknown display; use headless, or window";
     return 2;
   }
   KeyFeed feed;
-  if (!load_key_feed(headless, &feed)) return 2;
+  if (!load_key_feed(headless, &feed, failure)) return 2;
 
   std::unique_ptr<Display> display;
   if (headless) {
@@ -136,15 +140,26 @@ int platform_open(const char* program, const char* window_title, const WindowIco
     std::string error;
     display = open_sdl_display(program, window_title, icon, take_remembered_placement(), &error);
     if (display == nullptr) {
-      std::fprintf(stderr,
-                   "%s: cannot open a window: %s (set KEYMARCH_VIDEO=headless to run without "
-                   "one)\n",
-                   program, printable(error).c_str());
+      *failure = std::string(program) + ": cannot open a window: " + printable(error) +
+                 " (set KEYMARCH_VIDEO=headless to run without one)";
       return 2;
     }
   }
   attach_display(std::move(display), std::move(feed), program);
   return 0;
+}
+
+}  // namespace
+
+int platform_open(const char* program, const char* window_title, const WindowIcon& icon,
+                  std::string* failure) {
+  std::string line;
+  const int status = open_session(program, window_title, icon, &line);
+  if (status != 0) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (failure != nullptr) *failure = line;
+  }
+  return status;
 }
 
 bool platform_open_test(const char* script_text, std::string* error) {
@@ -160,4 +175,18 @@ bool platform_open_test(const char* script_text, std::string* error) {
 
 void platform_close() {
   detach_display();
+}
+
+bool show_error_dialog(const char* title, const std::string& text) {
+  if (display_attached()) {
+    DialogQuestion question;
+    question.title = title;
+    question.text = text;
+    question.buttons = {"OK"};
+    question.error = true;
+    return ask_in_dialog(question) >= 0;
+  }
+  if (headless_requested()) return false;
+  std::string error;
+  return show_error_dialog_without_window(title, text, &error);
 }

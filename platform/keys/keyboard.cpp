@@ -121,6 +121,10 @@ void detach_display() {
   in.quit = true;
 }
 
+bool display_attached() {
+  return input().display != nullptr;
+}
+
 std::optional<WindowPlacement> window_placement() {
   Input& in = input();
   if (!in.display) return std::nullopt;
@@ -172,6 +176,25 @@ long long platform_now_ms() {
 
 bool quit_requested() {
   return input().quit;
+}
+
+bool close_was_asked() {
+  Input& in = input();
+  return in.quit && in.display && !in.feed.used_up() && in.display->close_was_asked();
+}
+
+void keep_window_open() {
+  Input& in = input();
+  if (!in.display) return;
+  in.display->keep_open();
+  in.quit = false;
+}
+
+int ask_in_dialog(const DialogQuestion& question) {
+  Input& in = input();
+  if (!in.display) return -1;
+  present_shown_page();
+  return in.display->ask(question);
 }
 
 bool tend_window() {

@@ -16,6 +16,7 @@
 
 class Display;
 class KeyFeed;
+struct DialogQuestion;
 
 // getch's answer once the window was closed or the key script is used up:
 // the program should end at once with status 0, saving nothing.
@@ -41,6 +42,17 @@ bool quit_requested();
 // lock), so the window stays responsive and can be closed meanwhile.
 bool tend_window();
 
+// True when the input ended because the user asked the window to close
+// (not a used-up key script, a signal or a lost display): a program with
+// unsaved changes may then ask before it ends.
+bool close_was_asked();
+// Takes such a close back: the window stays and getch reads keys again.
+void keep_window_open();
+// Asks in a dialog of the desktop's over the window, after showing the
+// shown page as it is; the index of the button chosen, or -1 without one
+// (headless, or no dialog could be shown).
+int ask_in_dialog(const DialogQuestion& question);
+
 // The platform's side: the session hands the keyboard its display and key
 // feed, and tests look at the clock and the pauses.
 //
@@ -51,6 +63,8 @@ void attach_display(std::unique_ptr<Display> display, KeyFeed feed,
                     const char* program = "keymarch");
 // Closes the display; the keyboard then answers KEY_QUIT.
 void detach_display();
+// Whether a display is attached.
+bool display_attached();
 // Where a program started now should go on in the key script, or -1 when
 // no script is being played.
 long script_resume_position();

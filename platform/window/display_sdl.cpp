@@ -18,6 +18,10 @@
 // Mouse presses and the wheel are handed on as pointer events at their place
 // on the page; the programs turn them into keys.
 //
+// A close the user asks for (not a signal) can be taken back, so a program
+// with unsaved changes may ask first; questions and errors are shown in
+// SDL's message box, a modal window of its own over this one.
+//
 // SDL is not linked: its library is loaded, and the functions used here are
 // looked up, only when the first window opens. Debian's SDL brings some
 // 3 MiB of further libraries (sound, X11, Wayland, D-Bus, ...) that a run
@@ -30,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -81,6 +86,8 @@ namespace {
   X(SetWindowMinimumSize)           \
   X(SetWindowPosition)              \
   X(SetWindowSize)                  \
+  X(ShowMessageBox)                 \
+  X(ShowSimpleMessageBox)           \
   X(StartTextInput)                 \
   X(UpdateWindowSurfaceRects)       \
   X(UpperBlit)                      \
@@ -209,6 +216,7 @@ class SdlDisplay : public Display {
   // cleans up what was made.
   bool open(const char* program, const char* title, const char* drivers, const WindowIcon& icon,
             const std::optional<WindowPlacement>& remembered, std::string* error) {
+    program_ = program;
     previous_window_ = take_previous_window();
     if (drivers != nullptr) sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers);
     sdl.SetHint(SDL_HINT_APP_NAME, kDesktopName);
@@ -257,6 +265,37 @@ class SdlDisplay : public Display {
     }
     changes_.find(pixels, page_, &bands_, written);
     if (!bands_.empty()) draw_bands();
+  }
+
+  bool close_was_asked() override { return close_asked_; }
+
+  void keep_open() override { closed_ = close_asked_ = false; }
+
+  int ask(const DialogQuestion& question) override {
+    std::vector<SDL_MessageBoxButtonData> buttons(question.buttons.size());
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const int id = static_cast<int>(i);
+      buttons[i].buttonid = id;
+      buttons[i].text = question.buttons[i].c_str();
+      buttons[i].flags =
+          (id == question.enter_button ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0) |
+          (id == question.escape_button ? SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT : 0);
+    }
+    SDL_MessageBoxData box{};
+    box.flags = (question.error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING) |
+                SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = window_;
+    box.title = question.title.c_str();
+    box.message = question.text.c_str();
+    box.numbuttons = static_cast<int>(buttons.size());
+    box.buttons = buttons.data();
+    int chosen = -1;
+    if (sdl.ShowMessageBox(&box, &chosen) != 0) {
+      std::fprintf(stderr, "%s: can't show a dialog: %s\n", program_, sdl.GetError());
+      return -1;
+    }
+    // Closed by its own close button: as Esc.
+    return chosen >= 0 && chosen < box.numbuttons ? chosen : question.escape_button;
   }
 
   bool pump(long long timeout_ms, std::string* typed) override {
@@ -381,7 +420,7 @@ class SdlDisplay : public Display {
       case SDL_QUIT: closed_ = true; break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+          case SDL_WINDOWEVENT_CLOSE: closed_ = close_asked_ = true; break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (has_page_) draw_all();
@@ -556,6 +595,8 @@ class SdlDisplay : public Display {
   bool fullscreen_by_hand_ = false;  // no window manager: cover the display ourselves
   bool covering_ = false;            // fullscreen by hand now
   bool closed_ = false;
+  bool close_asked_ = false;  // the user asked the window to close (not a signal)
+  const char* program_ = "";  // starts the backend's own error lines
   bool has_page_ = false;
   int previous_window_ = -1;  // the connection keeping the last program's window
   int handed_on_ = -1;        // this window's connection, left open for the next program
@@ -578,4 +619,17 @@ std::unique_ptr<Display> open_sdl_display(const char* program, const char* title
   auto display = std::make_unique<SdlDisplay>();
   if (!display->open(program, title, drivers, icon, remembered, error)) return nullptr;
   return display;
+}
+
+bool show_error_dialog_without_window(const char* title, const std::string& text,
+                                      std::string* error) {
+  const char* drivers;
+  if (!choose_video_drivers(&drivers, error) || !load_sdl(error)) return false;
+  // SDL shows a message box without its video started, on a connection of
+  // the box's own.
+  if (sdl.ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr) != 0) {
+    *error = sdl.GetError();
+    return false;
+  }
+  return true;
 }

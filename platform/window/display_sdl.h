@@ -17,3 +17,9 @@ std::unique_ptr<Display> open_sdl_display(const char* program, const char* title
                                           const WindowIcon& icon,
                                           const std::optional<WindowPlacement>& remembered,
                                           std::string* error);
+
+// An error in a dialog of the desktop's when no window is open (a start that
+// failed): false with the reason in *error when none can be shown (no
+// display, no SDL).
+bool show_error_dialog_without_window(const char* title, const std::string& text,
+                                      std::string* error);

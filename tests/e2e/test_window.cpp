@@ -437,6 +437,52 @@ class WindowEndToEnd : public ::testing::Test {
     XFlush(display_);
   }
 
+  // The top-level windows other than the program's own whose title starts
+  // with "Keymarch - ": the dialogs it shows beside its window (xdotool's
+  // search does not find SDL's message box).
+  std::vector<Window> dialogs_beside(Window program_window) {
+    std::vector<Window> found;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+      return found;
+    for (unsigned i = 0; i < count; ++i) {
+      // The title as UTF-8 text (XFetchName takes only Latin-1 ones).
+      XTextProperty name{};
+      XWindowAttributes attributes;
+      if (children[i] != program_window && XGetWMName(display_, children[i], &name) &&
+          name.value != nullptr && name.nitems >= 11 &&
+          std::strncmp(reinterpret_cast<const char*>(name.value), "Keymarch - ", 11) == 0 &&
+          XGetWindowAttributes(display_, children[i], &attributes) &&
+          attributes.map_state == IsViewable)
+        found.push_back(children[i]);
+      if (name.value != nullptr) XFree(name.value);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  // The dialog once it is shown; 0 when none comes.
+  Window wait_for_dialog(Window program_window) {
+    auto deadline = ClockType::now() + kPatience;
+    while (ClockType::now() < deadline) {
+      const std::vector<Window> found = dialogs_beside(program_window);
+      if (!found.empty()) return found.front();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+  }
+
+  // Waits until no dialog is left; false when one stays.
+  bool wait_for_no_dialog(Window program_window) {
+    auto deadline = ClockType::now() + kPatience;
+    while (ClockType::now() < deadline) {
+      if (dialogs_beside(program_window).empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
   // Waits until process pid has the file open; false when it never does.
   bool wait_for_open_file(pid_t pid, const fs::path& file) {
     const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
@@ -776,6 +822,66 @@ TEST_F(WindowEndToEnd, ClosingTheWindowWhileASaveWaitsForALockEndsTheProgram) {
                                               "': gave up waiting for its lock"),
             std::string::npos);
   EXPECT_EQ(hex(read_file(file)), hex(default_file()));
+}
+
+// A check of the window's picture: the selector bar on "Blinking for keys"
+// with Yes (or No) as its choice, black on the white bar. A key typed in
+// the same moment as a close is not read, so the tests wait for it to show.
+std::function<std::string(const Picture&)> blinking_row_shows(bool yes) {
+  return [yes](const Picture& shown) {
+    auto at_page = [&](int x, int y) {
+      return shown.at((2 * x + 1) * shown.width / 1280, (2 * y + 1) * shown.height / 700);
+    };
+    if (at_page(345, 108) != 0xFFFFFF) return std::string("the bar is not on the row");
+    // The third letter's place: the s of Yes, blank after No.
+    bool letter = false;
+    for (int y = 105; y <= 112; ++y)
+      for (int x = 378; x <= 385; ++x) letter = letter || at_page(x, y) == 0;
+    return letter == yes ? std::string() : std::string("the row does not show the change yet");
+  };
+}
+
+// Closing the window with a change not saved asks in a dialog of its own
+// (SDL's message box, a window of its own beside the program's): Esc is
+// Cancel, and the program goes on; F2 saves, and the next close ends it at
+// once. A second change, closed and answered with Enter (Save), is saved
+// before the program ends.
+TEST_F(WindowEndToEnd, ClosingWithUnsavedChangesAsksInADialog) {
+  fs::path folder;
+  Window settings = settings_menu_in_window(&folder);
+  ASSERT_NE(settings, 0u);
+  type_into(settings, {"Down", "Y"});
+  ASSERT_EQ(wait_for_picture(settings, blinking_row_shows(true)), "");
+  close_window(settings);
+  Window dialog = wait_for_dialog(settings);
+  ASSERT_NE(dialog, 0u) << "no dialog asked about the change";
+  type_into(dialog, {"Escape"});
+  ASSERT_TRUE(wait_for_no_dialog(settings)) << "Esc did not close the dialog";
+  int status = 0;
+  EXPECT_EQ(waitpid(program_, &status, WNOHANG), 0) << "Cancel ended the program";
+  type_into(settings, {"F2"});
+  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
+      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+  close_window(settings);
+  ASSERT_TRUE(wait_for(program_, &status)) << "a close with nothing unsaved did not end it";
+  program_ = 0;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
+
+  // Again, with Enter: Save.
+  program_ = start({"./adjust.exe", "S", "tester", "01", "02", "03", "04"}, window_environment(),
+                   folder, log_);
+  settings = drawn_window("Settings Menu");
+  ASSERT_NE(settings, 0u);
+  type_into(settings, {"Down", "N"});
+  ASSERT_EQ(wait_for_picture(settings, blinking_row_shows(false)), "");
+  close_window(settings);
+  dialog = wait_for_dialog(settings);
+  ASSERT_NE(dialog, 0u) << "no dialog asked about the change";
+  type_into(dialog, {"Return"});
+  ASSERT_TRUE(wait_for(program_, &status)) << "Save did not end the program";
+  program_ = 0;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
+  EXPECT_EQ(hex(read_file(folder / "adjust.par")), hex(default_file()));
 }
 
 // The X server ends under the program (the desktop session closed): the

@@ -221,4 +221,33 @@ status=$?
 [ "$(cat "$work/launch.err")" = "keymarch-open: neither KEYMARCH_DIR nor HOME is set" ] ||
   fail "launcher without HOME said: $(cat "$work/launch.err")"
 
+# The launcher tells the program where it runs, and shows its own errors in
+# the program's dialog: a copy of it beside the real adjpar and a stand-in
+# adjust that writes down how it was started.
+stubs="$work/stubs"
+mkdir -p "$stubs"
+cp "$bin/keymarch-open" "$bin/adjpar" "$stubs/"
+cat >"$stubs/adjust" <<'STUB'
+#!/bin/sh
+echo "KEYMARCH_DESKTOP=${KEYMARCH_DESKTOP-unset} $*" >>"$STUB_LOG"
+STUB
+chmod +x "$stubs/adjust"
+launch_stub() {  # EXPECTED-STATUS EXPECTED-LOG KEYMARCH_DIR-OR-EMPTY ARGS...
+  local expected_status=$1 expected_log=$2 folder=$3
+  shift 3
+  : >"$work/stub.log"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$work/home5" STUB_LOG="$work/stub.log" \
+    ${folder:+KEYMARCH_DIR="$folder"} "$stubs/keymarch-open" adjust "$@" >/dev/null 2>"$work/launch.err"
+  local status=$?
+  [ $status -eq "$expected_status" ] || fail "launcher (stub, KEYMARCH_DIR=$folder $*): status $status"
+  [ "$(cat "$work/stub.log")" = "$expected_log" ] ||
+    fail "launcher (stub, KEYMARCH_DIR=$folder $*) started: $(cat "$work/stub.log"), not: $expected_log"
+}
+launch_stub 0 "KEYMARCH_DESKTOP=1 M anna" "" M anna
+launch_stub 0 "KEYMARCH_DESKTOP=tutor S anna 01" "$folder" S anna 01
+launch_stub 1 "KEYMARCH_DESKTOP=tutor --error-dialog keymarch-open: KEYMARCH_DIR names no folder: $work/none" \
+  "$work/none"
+[ "$(cat "$work/launch.err")" = "keymarch-open: KEYMARCH_DIR names no folder: $work/none" ] ||
+  fail "launcher with a missing KEYMARCH_DIR said: $(cat "$work/launch.err")"
+
 finish "installation checked"
