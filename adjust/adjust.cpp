@@ -253,7 +253,6 @@ int adjust_main(int argc, char** argv) {
   RecordFile param;
   if (!load_or_report("adjust", &screen.rec, &param))
     return stop_without_param_file(kSettingsWindowTitle, load_failure_message(param));
-  adjust_rec saved = screen.rec;  // as loaded or last saved: what a close would lose
   const LeavingProgram leaving = {"adjust", kSettingsWindowTitle, kFlagFields};
 
   screen.selector =
@@ -269,8 +268,7 @@ int adjust_main(int argc, char** argv) {
     if (key == KEY_QUIT) {
       // A close the user asked for waits for the answer about unsaved
       // changes; a used-up key script or a signal ends at once.
-      if (!close_was_asked() ||
-          may_leave(leaving, &param, screen.rec, &saved, &screen.keys.notice_shown))
+      if (!close_was_asked() || may_leave(leaving, &param, screen.rec, &screen.keys.notice_shown))
         break;
       keep_window_open();
       run_preview_rules(screen);
@@ -280,16 +278,14 @@ int adjust_main(int argc, char** argv) {
     if (key >= SCAN_F2 && key <= SCAN_F6) {
       menua('0', key - SCAN_F1);
       if (key == SCAN_F2) {
-        if (!save_or_notify("adjust", &param, screen.rec, kFlagFields))
-          saved = screen.rec;
-        else if (quit_requested())
+        const bool notice = save_or_notify("adjust", &param, screen.rec, kFlagFields);
+        if (notice && quit_requested())
           break;  // the window was closed while the save waited: it gave up, and so do we
-        else
-          screen.keys.notice_shown = true;
+        if (notice) screen.keys.notice_shown = true;
       } else if (const Handover next = adjust_handover(cmd, key); leads_to_desktop(next)) {
         // On the desktop the main menu and the previous screen are the
         // desktop itself: the program ends.
-        if (may_leave(leaving, &param, screen.rec, &saved, &screen.keys.notice_shown)) break;
+        if (may_leave(leaving, &param, screen.rec, &screen.keys.notice_shown)) break;
       } else if (!check_handover("adjust", next)) {
         // The next program is missing: the notice says so and the user
         // can still save.

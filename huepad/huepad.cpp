@@ -281,7 +281,6 @@ int huepad_main(int argc, char** argv) {
   RecordFile param;
   if (!load_or_report("huepad", &screen.rec, &param))
     return stop_without_param_file(kPaintbrushWindowTitle, load_failure_message(param));
-  adjust_rec saved = screen.rec;  // as loaded or last saved: what a close would lose
   const LeavingProgram leaving = {"huepad", kPaintbrushWindowTitle, kColourFields};
 
   screen.selector =
@@ -300,8 +299,7 @@ int huepad_main(int argc, char** argv) {
     if (key == KEY_QUIT) {
       // A close the user asked for waits for the answer about unsaved
       // changes; a used-up key script or a signal ends at once.
-      if (!close_was_asked() ||
-          may_leave(leaving, &param, screen.rec, &saved, &screen.keys.notice_shown))
+      if (!close_was_asked() || may_leave(leaving, &param, screen.rec, &screen.keys.notice_shown))
         break;
       keep_window_open();
       continue;
@@ -311,19 +309,17 @@ int huepad_main(int argc, char** argv) {
       menuc('0', key - SCAN_F1);
       if (key == SCAN_F1) continue;  // a typed ';': the press effect only
       if (key == SCAN_F2) {
-        if (!save_or_notify("huepad", &param, screen.rec, kColourFields))
-          saved = screen.rec;
-        else if (quit_requested())
+        const bool notice = save_or_notify("huepad", &param, screen.rec, kColourFields);
+        if (notice && quit_requested())
           break;  // the window was closed while the save waited: it gave up, and so do we
-        else
-          screen.keys.notice_shown = true;
+        if (notice) screen.keys.notice_shown = true;
         continue;
       }
       const Handover next = huepad_handover(cmd, key);
       if (leads_to_desktop(next)) {
         // On the desktop the main menu and the previous screen are the
         // desktop itself: the program ends.
-        if (may_leave(leaving, &param, screen.rec, &saved, &screen.keys.notice_shown)) break;
+        if (may_leave(leaving, &param, screen.rec, &screen.keys.notice_shown)) break;
         continue;
       }
       if (!check_handover("huepad", next)) {

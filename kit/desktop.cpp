@@ -35,19 +35,9 @@ bool leads_to_desktop(const Handover& next) {
   return tutor_program && check_startable(next.program) != 0;
 }
 
-bool has_unsaved_changes(const adjust_rec& rec, const adjust_rec& baseline, FieldMask owned) {
-  for (const RecordField& field : kRecordFields) {
-    const int number =
-        field.kind == FieldKind::flag ? flag_field(field.index) : colour_field(field.index);
-    if ((owned & field_bit(number)) != 0 && field_value(rec, field) != field_value(baseline, field))
-      return true;
-  }
-  return false;
-}
-
 bool may_leave(const LeavingProgram& leaving, RecordFile* file, const adjust_rec& rec,
-               adjust_rec* baseline, bool* notice_shown) {
-  if (!has_unsaved_changes(rec, *baseline, leaving.owned)) return true;
+               bool* notice_shown) {
+  if (!has_unsaved_changes(*file, rec, leaving.owned)) return true;
   DialogQuestion question;
   question.title = leaving.window_title;
   question.text =
@@ -62,10 +52,7 @@ bool may_leave(const LeavingProgram& leaving, RecordFile* file, const adjust_rec
     default: return true;  // Don't Save, or no dialog to ask in
   }
   std::string reason;
-  if (!save_or_notify(leaving.program, file, rec, leaving.owned, &reason)) {
-    *baseline = rec;
-    return true;
-  }
+  if (!save_or_notify(leaving.program, file, rec, leaving.owned, &reason)) return true;
   *notice_shown = true;
   show_error_dialog(leaving.window_title,
                     "The settings could not be saved:\n" + reason + "\n\nThe program stays open.");

@@ -30,10 +30,6 @@ DesktopMode desktop_mode();
 // the tutor starts it; on a tutor's folder a missing one keeps its notice.
 bool leads_to_desktop(const Handover& next);
 
-// Whether rec differs from baseline, the record as loaded or last saved, in
-// the fields the program owns (kFlagFields or kColourFields).
-bool has_unsaved_changes(const adjust_rec& rec, const adjust_rec& baseline, FieldMask owned);
-
 // What the question before leaving needs of the program.
 struct LeavingProgram {
   const char* program;       // starts lines on standard error: "adjust"
@@ -42,15 +38,15 @@ struct LeavingProgram {
 };
 
 // Before the program ends on a window close or a key that leads to the
-// desktop. With unsaved changes it asks in a dialog: Save, Don't Save or
-// Cancel (Enter saves, Esc cancels). Save saves as F2 does (save_or_notify)
-// and makes rec the new *baseline; when that fails the reason is shown in
-// a dialog, the notice of a failed save stands (*notice_shown) and the
-// program stays. Returns true when the program may end: nothing unsaved,
-// saved, Don't Save, or no dialog to ask in (a headless run ends as it
-// always did).
+// desktop. With unsaved changes (rec differs from what file was loaded
+// with or last saved, in the owned fields: has_unsaved_changes of
+// record/record.h) it asks in a dialog: Save, Don't Save or Cancel (Enter
+// saves, Esc cancels). Save saves as F2 does (save_or_notify); when that fails the reason is shown
+// in a dialog, the notice of a failed save stands (*notice_shown) and the program stays. Returns
+// true when the program may end: nothing unsaved, saved, Don't Save, or no dialog to ask in (a
+// headless run ends as it always did).
 bool may_leave(const LeavingProgram& leaving, RecordFile* file, const adjust_rec& rec,
-               adjust_rec* baseline, bool* notice_shown);
+               bool* notice_shown);
 
 // A start that failed, in desktop mode: the text in an error dialog as
 // well, where a display can be reached (the line is on standard error
