@@ -17,8 +17,16 @@ PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
 # The programs a user runs; `make run` builds only these.
 PROGRAMS := adjust huepad adjpar standin
 
+# `make windows` only: Debian's mingw-w64 cross compiler and zlib for it;
+# dpkg-dev unpacks the Debian source packages tools/windows/build-deps.sh
+# cross-builds SDL2, libpng and LittleCMS from.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
+WINDOWS_BUILD    ?= build-windows
+# What builds for Windows so far (README, section Windows).
+WINDOWS_TARGETS  := keymarch_record
+
 .PHONY: all deps deps-run build build-asan test run bench fuzz golden package clean format \
-        format-check
+        format-check windows
 
 all: build
 
@@ -118,6 +126,21 @@ package: deps-run
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack
 
+# The programs for 64-bit Windows, cross-built with mingw-w64 into
+# $(WINDOWS_BUILD)/. The libraries come from build-deps.sh's cache (built
+# once, keyed by version); the font and icon generators run on this machine,
+# from a host tree of their own in $(WINDOWS_BUILD)/host.
+windows: deps-run
+	$(call install_missing,$(WINDOWS_PACKAGES))
+	tools/windows/build-deps.sh >/dev/null
+	cmake -S . -B $(WINDOWS_BUILD)/host -DCMAKE_BUILD_TYPE=Release -DKEYMARCH_TESTS=OFF
+	cmake --build $(WINDOWS_BUILD)/host -j $(JOBS) --target fontgen icongen
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release -DKEYMARCH_TESTS=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/windows/windows-x86_64.cmake \
+	  "-DKEYMARCH_WINDOWS_DEPS=$$(tools/windows/build-deps.sh --print-prefixes | paste -sd ';')" \
+	  -DKEYMARCH_HOST_TOOLS_DIR=$(abspath $(WINDOWS_BUILD))/host/bin
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target $(WINDOWS_TARGETS)
+
 # Layout by .clang-format, over every C++ file git tracks. `make format`
 # rewrites them in place; `make format-check` only lists what it would
 # change and fails if anything would.
@@ -131,4 +154,4 @@ format-check: deps
 	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) demo
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD) demo
