@@ -130,7 +130,7 @@ int platform_open(const char* program, const char* window_title, const WindowIco
   std::unique_ptr<Display> display;
   if (headless) {
     // No window of this program's will replace one a hand-over left.
-    if (const int previous = take_previous_window(); previous >= 0) close(previous);
+    release_previous_window(take_previous_window());
     display = open_headless_display(false);
   } else {
     std::string error;
