@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "adjpar/adjpar.h"
+#include "platform/process/start.h"
 
 int main(int argc, char** argv) {
+  start_process(&argc, &argv);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out, err;
   int status = adjpar_run(args, &out, &err);

@@ -1,5 +1,6 @@
 #include "huepad/huepad.h"
 #include "kit/about.h"
+#include "platform/process/start.h"
 #include "platform/session.h"
 #include "platform/window/window_icon.h"
 
@@ -26,6 +27,7 @@ const char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  start_process(&argc, &argv);
   if (int status = answer_help_or_version(argc, argv, "huepad", kHelp); status >= 0) return status;
   if (int status = platform_open("huepad", "Keymarch - Paintbrush Menu", kKeymarchWindowIcon);
       status != 0)

@@ -1,0 +1,3 @@
+#include "platform/process/start.h"
+
+void start_process(int*, char***) {}
