@@ -23,6 +23,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Programs the build or the tests run on this machine go through wine.
+find_program(KEYMARCH_WINE NAMES wine64 wine HINTS /usr/lib/wine)
+if(KEYMARCH_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${KEYMARCH_WINE})
+endif()
+
 # Static archives before import libraries, and the C++ and thread runtimes
 # inside the program.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a .dll.a)
