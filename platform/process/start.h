@@ -11,3 +11,7 @@
 
 // May replace *argv with a list that lives until the program ends.
 void start_process(int* argc, char*** argv);
+
+// A file-size limit (RLIMIT_FSIZE) makes a write fail with an error instead
+// of ending the program by SIGXFSZ. Windows has no such limit.
+void make_size_limit_an_error();

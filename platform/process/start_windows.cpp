@@ -46,3 +46,5 @@ void start_process(int* argc, char*** argv) {
   *argc = count;
   *argv = pointers.data();
 }
+
+void make_size_limit_an_error() {}
