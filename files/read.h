@@ -16,6 +16,7 @@ enum class Opened { file, failed, not_regular };
 struct FileToRead {
   OwnedFd fd;
   std::uint64_t size = 0;
+  FileIdentity identity;  // for WriteOptions::expected
 };
 
 // Opens the file at place. failed leaves the errno value in *err (ENOENT

@@ -20,6 +20,7 @@ Opened open_to_read(const FilePlace& place, FileToRead* file, int* err, std::str
     return Opened::not_regular;
   }
   file->size = static_cast<std::uint64_t>(st.st_size);
+  file->identity = FileIdentity{st.st_dev, st.st_ino};
   return Opened::file;
 }
 

@@ -78,6 +78,8 @@ Opened open_to_read(const FilePlace& place, FileToRead* file, int* err, std::str
     return Opened::not_regular;
   }
   file->size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  file->identity.device = info.dwVolumeSerialNumber;
+  file->identity.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
   return Opened::file;
 }
 
