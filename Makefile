@@ -19,14 +19,19 @@ PROGRAMS := adjust huepad adjpar standin
 
 # `make windows` only: Debian's mingw-w64 cross compiler and zlib for it;
 # dpkg-dev unpacks the Debian source packages tools/windows/build-deps.sh
-# cross-builds SDL2, libpng and LittleCMS from.
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
-WINDOWS_BUILD    ?= build-windows
-# What builds for Windows so far (README, section Windows).
-WINDOWS_TARGETS  := keymarch_record
+# cross-builds SDL2, libpng and LittleCMS from; GoogleTest's sources
+# (libgtest-dev) are built for Windows too. `make windows-test` runs the
+# Windows tests under wine.
+WINDOWS_PACKAGES      := g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev libgtest-dev
+WINDOWS_TEST_PACKAGES := wine64
+WINDOWS_BUILD         ?= build-windows
+# What builds for Windows so far (README, section Windows): the file and
+# platform libraries and their Windows tests. The programs wait for record/.
+WINDOWS_TARGETS       := keymarch_files keymarch_platform windows_tests
+WINDOWS_CACHE         ?= $(or $(KEYMARCH_WINDOWS_CACHE),$(or $(XDG_CACHE_HOME),$(HOME)/.cache)/keymarch-windows)
 
 .PHONY: all deps deps-run build build-asan test run bench fuzz golden package clean format \
-        format-check windows
+        format-check windows windows-test
 
 all: build
 
@@ -135,11 +140,18 @@ windows: deps-run
 	tools/windows/build-deps.sh >/dev/null
 	cmake -S . -B $(WINDOWS_BUILD)/host -DCMAKE_BUILD_TYPE=Release -DKEYMARCH_TESTS=OFF
 	cmake --build $(WINDOWS_BUILD)/host -j $(JOBS) --target fontgen icongen
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release -DKEYMARCH_TESTS=OFF \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release -DKEYMARCH_TESTS=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/windows/windows-x86_64.cmake \
 	  "-DKEYMARCH_WINDOWS_DEPS=$$(tools/windows/build-deps.sh --print-prefixes | paste -sd ';')" \
 	  -DKEYMARCH_HOST_TOOLS_DIR=$(abspath $(WINDOWS_BUILD))/host/bin
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target $(WINDOWS_TARGETS)
+
+# The Windows tests under wine64, in a wine prefix kept in the cache (its
+# first start makes it, some 20 s).
+windows-test: windows
+	$(call install_missing,$(WINDOWS_TEST_PACKAGES))
+	WINEPREFIX=$(WINDOWS_CACHE)/wine WINEDEBUG=-all \
+	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
 
 # Layout by .clang-format, over every C++ file git tracks. `make format`
 # rewrites them in place; `make format-check` only lists what it would
