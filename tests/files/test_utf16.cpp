@@ -52,14 +52,15 @@ TEST(Utf16, RefusesBytesThatAreNotUtf8) {
 // units after it went through UTF-8.
 TEST(Utf16, LoneSurrogatesSurviveTheWayThereAndBack) {
   const std::u16string names[] = {
-      std::u16string(1, char16_t{0xD800}) + u"x", u"x" + std::u16string(1, char16_t{0xDFFF}),
-      std::u16string(1, char16_t{0xDC00}) + std::u16string(1, char16_t{0xD800}),  // reversed
+      {char16_t{0xD800}, u'x'},
+      {u'x', char16_t{0xDFFF}},
+      {char16_t{0xDC00}, char16_t{0xD800}},  // reversed
   };
   for (const std::u16string& name : names) {
     const std::string text = utf16_to_utf8(name);
     EXPECT_EQ(utf8_to_utf16(text), name);
   }
-  EXPECT_EQ(utf16_to_utf8(std::u16string(1, char16_t{0xD800})), "\xED\xA0\x80");
+  EXPECT_EQ(utf16_to_utf8(std::u16string{char16_t{0xD800}}), "\xED\xA0\x80");
 }
 
 }  // namespace
