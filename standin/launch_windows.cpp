@@ -1,4 +1,3 @@
-#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -22,8 +21,10 @@ std::string own_program_name(const char* argv0) {
   return name.empty() ? "menu.exe" : name;
 }
 
+// A console, not merely a character device: _isatty is true for NUL too.
 bool input_is_terminal() {
-  return _isatty(_fileno(stdin)) != 0;
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
 void start_choice(const StandinChoice& choice) {
