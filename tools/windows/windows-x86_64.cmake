@@ -33,6 +33,8 @@ endif()
 # inside the program.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a .dll.a)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# A release program carries no symbols: 2 MiB instead of 13.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # pkg-config: only the .pc files of the cross-built libraries.
 set(_keymarch_pc "")
