@@ -5,15 +5,17 @@
 // encode_record, or save_record when an existing file is to be replaced.
 #include "adjpar/adjpar.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "adjpar/commands.h"
 #include "files/names.h"
-#include "files/read.h"
 #include "files/write.h"
 #include "kit/about.h"
 #include "record/colour_codes.h"
@@ -76,40 +78,41 @@ ReadResult read_file(const std::string& path) {
     result.error = "can't open " + quoted(path) + ": " + reason;
     return result;
   }
-  // Only a regular file is a settings file to report on; a pipe would
-  // hang the tool.
-  FileToRead file;
-  int err = 0;
-  std::string kind;
-  switch (open_to_read(place, &file, &err, &kind)) {
-    case Opened::file: break;
-    case Opened::failed:
-      result.error = "can't open " + quoted(path) + ": " + std::strerror(err);
-      // Its folder is there, so the file can be made; say how, as the
-      // programs do.
-      if (err == ENOENT) result.error += " (adjpar new makes one)";
-      return result;
-    case Opened::not_regular:
-      result.error = "can't read " + quoted(path) + ": it is " + kind + ", not a regular file";
-      return result;
+  // Without O_NONBLOCK a pipe would hang the tool; only a regular file is
+  // a settings file to report on.
+  OwnedFd fd(openat(place.folder.get(), place.name.c_str(),
+                    O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st;
+  if (!fd.valid() || fstat(fd.get(), &st) != 0) {
+    result.error = "can't open " + quoted(path) + ": " + std::strerror(errno);
+    // Its folder is there, so the file can be made; say how, as the
+    // programs do.
+    if (errno == ENOENT) result.error += " (adjpar new makes one)";
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.error =
+        "can't read " + quoted(path) + ": it is " + file_kind(st.st_mode) + ", not a regular file";
+    return result;
   }
   // Read up to the byte 0x1A that ends the data (all of it when there is
   // none); what follows that byte only counts.
   RecordScanner scanner;
   std::vector<uint8_t> chunk(64 << 10);
-  std::uint64_t offset = 0;
+  off_t offset = 0;
   while (!scanner.data_ended()) {
-    const long long n = read_at(file, chunk.data(), chunk.size(), offset, &err);
+    ssize_t n = pread(fd.get(), chunk.data(), chunk.size(), offset);
     if (n < 0) {
-      result.error = "can't read " + quoted(path) + ": " + std::strerror(err);
+      if (errno == EINTR) continue;
+      result.error = "can't read " + quoted(path) + ": " + std::strerror(errno);
       return result;
     }
     if (n == 0) break;
-    offset += static_cast<std::uint64_t>(n);
+    offset += n;
     scanner.feed(chunk.data(), static_cast<std::size_t>(n));
   }
   result.layout = scanner.finish();
-  result.file_bytes = std::max(static_cast<std::size_t>(file.size), result.layout.file_bytes);
+  result.file_bytes = std::max(static_cast<std::size_t>(st.st_size), result.layout.file_bytes);
   result.ok = true;
   return result;
 }
@@ -125,7 +128,8 @@ bool create_new(const std::string& path, std::string* error) {
     *error = "can't create " + quoted(path) + ": " + reason;
     return false;
   }
-  if (something_at(place)) {
+  struct stat st;
+  if (fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     std::string why;
     if (could_replace(place, &why)) {
       *error = quoted(path) + " already exists; 'adjpar new --force " + printable(path) +
