@@ -4,6 +4,8 @@
 //   - when started from a console (cmd, PowerShell), their standard output
 //     and error go to that console, unless they were redirected, so that
 //     --help, --version and the error lines are seen there;
+//   - started from no console, their error lines are shown in one dialog
+//     when the program ends;
 //   - the arguments are taken from the wide command line and given as UTF-8,
 //     so a learner's name in any language arrives whole (the C runtime's own
 //     argv is in the ANSI code page).
