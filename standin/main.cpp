@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/start.h"
 #include "standin/launch.h"
 #include "standin/standin.h"
 
@@ -29,6 +30,7 @@ std::string command_text(const StandinChoice& choice) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  start_process(&argc, &argv);
   std::string name = own_program_name(argc > 0 ? argv[0] : nullptr);
   std::vector<std::string> args(argv, argv + argc);
   std::fputs(describe_start(name, args).c_str(), stdout);
