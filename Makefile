@@ -148,8 +148,11 @@ windows: deps-run
 
 # The Windows tests under wine64, in a wine prefix kept in the cache (its
 # first start makes it, some 20 s).
-windows-test: windows
+# wine comes first, so that the cross build's configuration finds it as
+# the emulator ctest starts the programs through.
+windows-test:
 	$(call install_missing,$(WINDOWS_TEST_PACKAGES))
+	$(MAKE) --no-print-directory windows
 	WINEPREFIX=$(WINDOWS_CACHE)/wine WINEDEBUG=-all \
 	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
 
