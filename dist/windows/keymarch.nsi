@@ -6,7 +6,7 @@
 ; leaves it.
 ;
 ; Defines: VERSION, BINDIR (the built .exe files), DOCDIR (the manual pages
-; as text), LAUNCHER (keymarch-open.cmd), OUTFILE.
+; as text), LAUNCHER (keymarch-open.cmd), ICON (keymarch.ico), OUTFILE.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -14,6 +14,8 @@ SetCompressor /SOLID lzma
 !define KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Keymarch"
 
 Name "Keymarch adjustment tools ${VERSION}"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\Keymarch"
 RequestExecutionLevel admin
