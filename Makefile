@@ -17,8 +17,21 @@ PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
 # The programs a user runs; `make run` builds only these.
 PROGRAMS := adjust huepad adjpar standin
 
+# `make windows` only: Debian's mingw-w64 cross compiler and zlib for it;
+# dpkg-dev unpacks the Debian source packages tools/windows/build-deps.sh
+# cross-builds SDL2, libpng and LittleCMS from; GoogleTest's sources
+# (libgtest-dev) are built for Windows too. `make windows-test` runs the
+# Windows tests under wine.
+WINDOWS_PACKAGES      := g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev libgtest-dev
+WINDOWS_TEST_PACKAGES := wine64
+WINDOWS_BUILD         ?= build-windows
+# What builds for Windows so far (README, section Windows): the file and
+# platform libraries and their Windows tests. The programs wait for record/.
+WINDOWS_TARGETS       := keymarch_files keymarch_platform windows_tests
+WINDOWS_CACHE         ?= $(or $(KEYMARCH_WINDOWS_CACHE),$(or $(XDG_CACHE_HOME),$(HOME)/.cache)/keymarch-windows)
+
 .PHONY: all deps deps-run build build-asan test run bench fuzz golden package clean format \
-        format-check
+        format-check windows windows-test
 
 all: build
 
@@ -118,6 +131,31 @@ package: deps-run
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack
 
+# The programs for 64-bit Windows, cross-built with mingw-w64 into
+# $(WINDOWS_BUILD)/. The libraries come from build-deps.sh's cache (built
+# once, keyed by version); the font and icon generators run on this machine,
+# from a host tree of their own in $(WINDOWS_BUILD)/host.
+windows: deps-run
+	$(call install_missing,$(WINDOWS_PACKAGES))
+	tools/windows/build-deps.sh >/dev/null
+	cmake -S . -B $(WINDOWS_BUILD)/host -DCMAKE_BUILD_TYPE=Release -DKEYMARCH_TESTS=OFF
+	cmake --build $(WINDOWS_BUILD)/host -j $(JOBS) --target fontgen icongen
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release -DKEYMARCH_TESTS=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/windows/windows-x86_64.cmake \
+	  "-DKEYMARCH_WINDOWS_DEPS=$$(tools/windows/build-deps.sh --print-prefixes | paste -sd ';')" \
+	  -DKEYMARCH_HOST_TOOLS_DIR=$(abspath $(WINDOWS_BUILD))/host/bin
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target $(WINDOWS_TARGETS)
+
+# The Windows tests under wine64, in a wine prefix kept in the cache (its
+# first start makes it, some 20 s).
+# wine comes first, so that the cross build's configuration finds it as
+# the emulator ctest starts the programs through.
+windows-test:
+	$(call install_missing,$(WINDOWS_TEST_PACKAGES))
+	$(MAKE) --no-print-directory windows
+	WINEPREFIX=$(WINDOWS_CACHE)/wine WINEDEBUG=-all \
+	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
+
 # Layout by .clang-format, over every C++ file git tracks. `make format`
 # rewrites them in place; `make format-check` only lists what it would
 # change and fails if anything would.
@@ -131,4 +169,4 @@ format-check: deps
 	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) demo
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD) demo

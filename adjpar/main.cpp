@@ -1,13 +1,14 @@
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "adjpar/adjpar.h"
+#include "platform/process/start.h"
 
 int main(int argc, char** argv) {
+  start_process(&argc, &argv);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out, err;
   int status = adjpar_run(args, &out, &err);
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
   // failure the caller must hear of, not a success; a size limit is that
   // error too, not death by SIGXFSZ. (A closed pipe ends the tool by
   // SIGPIPE, as it ends any other.)
-  std::signal(SIGXFSZ, SIG_IGN);
+  make_size_limit_an_error();
   std::fwrite(out.data(), 1, out.size(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     err += std::string("adjpar: can't write the output: ") + std::strerror(errno) + "\n";

@@ -3,6 +3,7 @@
 #include "adjust/adjust.h"
 #include "kit/about.h"
 #include "kit/desktop.h"
+#include "platform/process/start.h"
 #include "platform/session.h"
 #include "platform/window/window_icon.h"
 
@@ -29,6 +30,7 @@ const char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  start_process(&argc, &argv);
   if (int status = answer_options(argc, argv, "adjust", kHelp, kSettingsWindowTitle); status >= 0)
     return status;
   std::string failure;

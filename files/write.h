@@ -75,9 +75,11 @@ class OwnedFd {
 };
 
 // Which file a name led to: the device and inode.
+// (On Windows the volume's serial number and the file's index, which do not
+// fit the C runtime's dev_t and ino_t.)
 struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 

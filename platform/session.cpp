@@ -3,10 +3,7 @@
 // to the keyboard.
 #include "platform/session.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,56 +13,14 @@
 #include <utility>
 
 #include "files/names.h"
-#include "files/write.h"
 #include "platform/display.h"
 #include "platform/display_headless.h"
 #include "platform/keys/keyboard.h"
 #include "platform/keys/keyscript.h"
+#include "platform/keys/script_file.h"
 #include "platform/window/display_sdl.h"
 
 namespace {
-
-// A key script is read whole before anything is shown; a larger file is no
-// script a person wrote, and would only cost memory and time.
-constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
-
-// Reads the key script at path; false with the reason in *error. Only a
-// regular file is a script: a pipe or device would block the start or
-// never end.
-bool read_script_file(const char* path, std::string* text, std::string* error) {
-  OwnedFd fd(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat st;
-  if (!fd.valid() || fstat(fd.get(), &st) != 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    *error = std::string("it is ") + file_kind(st.st_mode) + ", not a regular file";
-    return false;
-  }
-  const std::string too_large =
-      "it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
-  if (static_cast<std::size_t>(st.st_size) > kMaxScriptBytes) {
-    *error = too_large;
-    return false;
-  }
-  text->reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = read(fd.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      *error = std::strerror(errno);
-      return false;
-    }
-    if (got == 0) return true;
-    text->append(buffer, static_cast<std::size_t>(got));
-    if (text->size() > kMaxScriptBytes) {  // it grew while being read
-      *error = too_large;
-      return false;
-    }
-  }
-}
 
 // KEYMARCH_KEYS_POS: a token index from 0 to token_count; nullopt if bad.
 std::optional<size_t> parse_position(const char* text, size_t token_count) {
@@ -134,7 +89,7 @@ int open_session(const char* program, const char* window_title, const WindowIcon
   std::unique_ptr<Display> display;
   if (headless) {
     // No window of this program's will replace one a hand-over left.
-    if (const int previous = take_previous_window(); previous >= 0) close(previous);
+    release_previous_window(take_previous_window());
     display = open_headless_display(false);
   } else {
     std::string error;

@@ -22,16 +22,11 @@
 // with unsaved changes may ask first; questions and errors are shown in
 // SDL's message box, a modal window of its own over this one.
 //
-// SDL is not linked: its library is loaded, and the functions used here are
-// looked up, only when the first window opens. Debian's SDL brings some
-// 3 MiB of further libraries (sound, X11, Wayland, D-Bus, ...) that a run
-// without a window has no use for.
+// SDL is reached through the table of sdl_functions.h, filled when the
+// first window opens (on Linux by loading the library only then).
 #include "platform/window/display_sdl.h"
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,117 +39,14 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/keys/keyboard.h"
+#include "platform/process/environment.h"
 #include "platform/window/display_sdl_keys.h"
 #include "platform/window/display_sdl_x11.h"
 #include "platform/window/page_changes.h"
+#include "platform/window/sdl_functions.h"
 #include "platform/window/window_scaler.h"
 
-// From SDL_syswm.h, which would bring Xlib's names (its Display among
-// them) into this file.
-extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, struct SDL_SysWMinfo* info);
-
 namespace {
-
-// Every SDL function this backend calls. SDL_BlitSurface is a macro for
-// SDL_UpperBlit.
-#define KEYMARCH_SDL_FUNCTIONS(X)   \
-  X(CreateRGBSurfaceWithFormat)     \
-  X(CreateRGBSurfaceWithFormatFrom) \
-  X(CreateWindow)                   \
-  X(DestroyWindow)                  \
-  X(FillRect)                       \
-  X(FreeSurface)                    \
-  X(GetCurrentVideoDriver)          \
-  X(GetDisplayBounds)               \
-  X(GetDisplayUsableBounds)         \
-  X(GetError)                       \
-  X(GetNumVideoDisplays)            \
-  X(GetTicks64)                     \
-  X(GetWindowDisplayIndex)          \
-  X(GetWindowFlags)                 \
-  X(GetWindowPosition)              \
-  X(GetWindowSize)                  \
-  X(GetWindowSurface)               \
-  X(GetWindowWMInfo)                \
-  X(InitSubSystem)                  \
-  X(MapRGB)                         \
-  X(PollEvent)                      \
-  X(Quit)                           \
-  X(SetHint)                        \
-  X(SetWindowFullscreen)            \
-  X(SetWindowIcon)                  \
-  X(SetWindowMinimumSize)           \
-  X(SetWindowPosition)              \
-  X(SetWindowSize)                  \
-  X(ShowMessageBox)                 \
-  X(ShowSimpleMessageBox)           \
-  X(StartTextInput)                 \
-  X(UpdateWindowSurfaceRects)       \
-  X(UpperBlit)                      \
-  X(WaitEventTimeout)
-
-// The SDL functions by name without the SDL_ prefix: sdl.CreateWindow(...).
-struct SdlFunctions {
-#define KEYMARCH_SDL_POINTER(name) decltype(&SDL_##name) name = nullptr;
-  KEYMARCH_SDL_FUNCTIONS(KEYMARCH_SDL_POINTER)
-#undef KEYMARCH_SDL_POINTER
-};
-
-SdlFunctions sdl;
-
-constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
-
-// Loads SDL and fills `sdl`, once per process; false with the loader's
-// reason. A loaded SDL stays for the rest of the process: it may keep
-// threads of its own running after SDL_Quit.
-bool load_sdl(std::string* error) {
-  static bool loaded = false;
-  if (loaded) return true;
-  void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    *error = std::string("cannot load the SDL2 library: ") + dlerror();
-    return false;
-  }
-  SdlFunctions found;
-  const char* missing = nullptr;
-#define KEYMARCH_SDL_LOOKUP(name)                                                      \
-  if (missing == nullptr) {                                                            \
-    found.name = reinterpret_cast<decltype(found.name)>(dlsym(library, "SDL_" #name)); \
-    if (found.name == nullptr) missing = "SDL_" #name;                                 \
-  }
-  KEYMARCH_SDL_FUNCTIONS(KEYMARCH_SDL_LOOKUP)
-#undef KEYMARCH_SDL_LOOKUP
-  if (missing != nullptr) {
-    const char* reason = dlerror();
-    *error = std::string("cannot use the SDL2 library: ") +
-             (reason != nullptr ? reason : std::string(missing) + " is missing");
-    dlclose(library);
-    return false;
-  }
-  sdl = found;
-  loaded = true;
-  return true;
-}
-
-// Left to itself, SDL falls back to an off-screen window that nobody can
-// see; unless the user names a driver, only a real display will do. Sets
-// *drivers to the SDL video drivers to try, or nullptr when SDL_VIDEODRIVER
-// names them; false when there is no display.
-bool choose_video_drivers(const char** drivers, std::string* error) {
-  *drivers = nullptr;
-  if (std::getenv("SDL_VIDEODRIVER") != nullptr) return true;
-  auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-  };
-  bool x11 = set("DISPLAY"), wayland = set("WAYLAND_DISPLAY");
-  if (!x11 && !wayland) {
-    *error = "no display to show it on (DISPLAY is not set)";
-    return false;
-  }
-  *drivers = x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland";
-  return true;
-}
 
 // The name the desktop knows the window by: its WM_CLASS on X11 and its
 // app id on Wayland, which desktop entries and task bars match.
@@ -178,10 +70,10 @@ bool mixable(const SDL_PixelFormat* format) {
 class EnvironmentDefault {
  public:
   EnvironmentDefault(const char* name, const char* value) : name_(name) {
-    set_ = std::getenv(name) == nullptr && setenv(name, value, 0) == 0;
+    set_ = std::getenv(name) == nullptr && set_environment(name, value);
   }
   ~EnvironmentDefault() {
-    if (set_) unsetenv(name_);
+    if (set_) unset_environment(name_);
   }
   EnvironmentDefault(const EnvironmentDefault&) = delete;
   EnvironmentDefault& operator=(const EnvironmentDefault&) = delete;
@@ -319,19 +211,12 @@ class SdlDisplay : public Display {
   std::vector<PumpedPointer> take_pointer_events() override { return std::exchange(pointers_, {}); }
 
   bool hand_on_window() override {
-    const int fd = x11_connection_fd(window_, sdl.GetWindowWMInfo);
-    if (fd < 0) return false;
-    const int flags = fcntl(fd, F_GETFD);
-    if (flags < 0 || fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC) != 0) return false;
-    setenv(kPreviousWindowVariable, std::to_string(fd).c_str(), 1);
-    handed_on_ = fd;
-    return true;
+    handed_on_ = hand_on_previous_window(x11_connection_fd(window_, sdl.GetWindowWMInfo));
+    return handed_on_ >= 0;
   }
 
   void keep_window() override {
-    if (handed_on_ < 0) return;
-    fcntl(handed_on_, F_SETFD, FD_CLOEXEC);
-    unsetenv(kPreviousWindowVariable);
+    keep_previous_window(handed_on_);
     handed_on_ = -1;
   }
 
@@ -352,7 +237,7 @@ class SdlDisplay : public Display {
   }
 
   void release_previous_window() {
-    if (previous_window_ >= 0) close(previous_window_);
+    ::release_previous_window(previous_window_);
     previous_window_ = -1;
   }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -88,4 +89,20 @@ int x11_connection_fd(SDL_Window* window, SDL_bool (*get_info)(SDL_Window*, SDL_
   if (get_info(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return -1;
   auto number = X11_FUNCTION(XConnectionNumber);
   return number != nullptr ? number(info.info.x11.display) : -1;
+}
+
+bool choose_video_drivers(const char** drivers, std::string* error) {
+  *drivers = nullptr;
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr) return true;
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  bool x11 = set("DISPLAY"), wayland = set("WAYLAND_DISPLAY");
+  if (!x11 && !wayland) {
+    *error = "no display to show it on (DISPLAY is not set)";
+    return false;
+  }
+  *drivers = x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland";
+  return true;
 }

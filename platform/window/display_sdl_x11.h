@@ -2,6 +2,15 @@
 // Display among them) stay out of the backend's own file.
 #pragma once
 
+#include <string>
+
+// Left to itself, SDL falls back to an off-screen window that nobody can
+// see; unless the user names a driver (SDL_VIDEODRIVER), only a real display
+// will do. Sets *drivers to the SDL video drivers to try (x11, wayland), or
+// nullptr for SDL's own choice: when SDL_VIDEODRIVER names them, and always
+// on Windows. False with the reason when there is no display.
+bool choose_video_drivers(const char** drivers, std::string* error);
+
 // SDL wakes its own wait for events by sending an event to the window over a
 // second X connection. When the window is destroyed just then (the user
 // closed it and the program ends at once), the X server answers that send

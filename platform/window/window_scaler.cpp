@@ -28,8 +28,9 @@ constexpr int kRowSlack = kMaxSpanPixels;
 }  // namespace
 
 // out = upper and lower mixed with share / 256 of lower, `width` pixels;
-// GCC builds it for AVX2 as well, taken where the processor has it.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// GCC builds it for AVX2 as well, taken where the processor has it (ELF
+// only: the choice is made by the loader's indirect functions).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 static void

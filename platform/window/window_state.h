@@ -4,8 +4,9 @@
 // A hand-over passes it to the next program in the environment
 // (KEYMARCH_WINDOW), as the key script's position travels; every program
 // that closes its window also writes it to
-// $XDG_STATE_HOME/keymarch/window (~/.local/state/keymarch/window), which
-// the next start reads when no hand-over passed one. Both hold one line:
+// $XDG_STATE_HOME/keymarch/window (~/.local/state/keymarch/window; on
+// Windows %LOCALAPPDATA%\Keymarch\window), which the next start reads when
+// no hand-over passed one. Both hold one line:
 //
 //   width=960 height=720 x=160 y=90 fullscreen=no
 //
@@ -54,7 +55,7 @@ std::string format_window_placement(const WindowPlacement& placement);
 std::optional<WindowPlacement> parse_window_placement(std::string_view text);
 
 // The state file's path, or empty when neither XDG_STATE_HOME (an absolute
-// path) nor HOME is set.
+// path) nor HOME is set (on Windows: LOCALAPPDATA).
 std::string window_state_path();
 
 // Where the window should open: the hand-over's placement, else the state
@@ -78,5 +79,21 @@ constexpr const char* kWindowPlacementVariable = "KEYMARCH_WINDOW";
 // takes the old window away. Returns that descriptor, or -1 when none was
 // handed on (or it is no socket); takes the variable out of the
 // environment.
+//
+// On Windows the old program lives on instead, until the new one shows:
+// what passes is an event it waits for (its handle in the same variable),
+// which the new program sets then.
 int take_previous_window();
 constexpr const char* kPreviousWindowVariable = "KEYMARCH_PREVIOUS_WINDOW";
+
+// The new program's side: the old window may go now (closes the descriptor,
+// or sets the event). Nothing for -1.
+void release_previous_window(int previous);
+
+// The old program's side, before the start: makes what keeps its window
+// (connection: the X connection's descriptor; unused on Windows) pass to
+// the next program. Returns what keep_previous_window takes back, or -1
+// when the window cannot be handed on.
+int hand_on_previous_window(int connection);
+// The start failed: the window stays this program's.
+void keep_previous_window(int handed_on);

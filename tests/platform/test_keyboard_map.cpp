@@ -268,6 +268,10 @@ TEST(ConsoleKeyboard, EachKeyIsTypedOnce) {
        {down(SDLK_e, kRightAlt), text("\xE2\x82\xAC")},
        ""},
       {"AltGr marked as such", {down(SDLK_q, kAltGr), text("@")}, "@"},
+      // Windows reports AltGr as right Alt with left Ctrl.
+      {"AltGr as Windows reports it",
+       {down(SDLK_q, kRightAlt | kCtrl), text("@"), down(SDLK_7, kRightAlt | kCtrl), text("{")},
+       "@{"},
       {"text with no key before it", {text("\xC3\xA9")}, "\xE9"},
       // xdotool types a character the layout lacks this way, and so may an
       // input method.

@@ -3,11 +3,13 @@
 // drawing code in the default colours (magenta top, yellow sides, black
 // letter) and scaled to the icon sizes desktops use.
 //
-//   icongen ICON_DIR WINDOW_ICON_CPP
+//   icongen ICON_DIR WINDOW_ICON_CPP [ICO]
 //
 // writes ICON_DIR/hicolor/NxN/apps/keymarch.png for each size below (RGBA,
 // transparent around the key) and WINDOW_ICON_CPP, the 64 x 64 picture as
-// the window icon the programs set (platform/window/window_icon.h).
+// the window icon the programs set (platform/window/window_icon.h); with
+// ICO, also a Windows icon file holding those PNG pictures, which the
+// Windows programs carry as their own icon.
 //
 // A page pixel is 1.37 times as high as it is wide (640 x 350 shown at
 // 4:3), so the key is taken from a page area of that shape; each icon pixel
@@ -141,13 +143,61 @@ bool write_window_icon(const std::string& path, const std::vector<uint32_t>& ico
   return std::fclose(file) == 0;
 }
 
+// A Windows .ico file of the PNG files: a directory of the pictures (width
+// and height 0 meaning 256), then each PNG file as it is.
+bool write_ico(const std::string& path, const std::vector<std::string>& pngs,
+               const std::vector<int>& sizes) {
+  std::vector<std::vector<uint8_t>> images;
+  for (const std::string& png : pngs) {
+    FILE* file = std::fopen(png.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::vector<uint8_t> bytes;
+    int c;
+    while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(file);
+    images.push_back(std::move(bytes));
+  }
+  std::vector<uint8_t> out;
+  auto u16 = [&out](unsigned value) {
+    out.push_back(value & 0xFF);
+    out.push_back((value >> 8) & 0xFF);
+  };
+  auto u32 = [&](uint32_t value) {
+    u16(value & 0xFFFF);
+    u16(value >> 16);
+  };
+  u16(0);
+  u16(1);  // an icon
+  u16(static_cast<unsigned>(images.size()));
+  uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
+  for (size_t i = 0; i < images.size(); ++i) {
+    out.push_back(sizes[i] >= 256 ? 0 : static_cast<uint8_t>(sizes[i]));
+    out.push_back(sizes[i] >= 256 ? 0 : static_cast<uint8_t>(sizes[i]));
+    out.push_back(0);  // no palette
+    out.push_back(0);
+    u16(1);   // planes
+    u16(32);  // bits per pixel
+    u32(static_cast<uint32_t>(images[i].size()));
+    u32(offset);
+    offset += static_cast<uint32_t>(images[i].size());
+  }
+  for (const std::vector<uint8_t>& image : images)
+    out.insert(out.end(), image.begin(), image.end());
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  return std::fclose(file) == 0 && written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: icongen ICON_DIR WINDOW_ICON_CPP\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: icongen ICON_DIR WINDOW_ICON_CPP [ICO]\n");
     return 2;
   }
+  std::vector<std::string> pngs;
+  std::vector<int> sizes;
   draw_icon_key();
   for (int size : kIconSizes) {
     const std::string folder = std::string(argv[1]) + "/hicolor/" + std::to_string(size) + "x" +
@@ -157,6 +207,12 @@ int main(int argc, char** argv) {
                    std::strerror(errno));
       return 1;
     }
+    pngs.push_back(folder + "/keymarch.png");
+    sizes.push_back(size);
+  }
+  if (argc == 4 && !write_ico(argv[3], pngs, sizes)) {
+    std::fprintf(stderr, "icongen: can't write %s: %s\n", argv[3], std::strerror(errno));
+    return 1;
   }
   if (!write_window_icon(argv[2], scale_icon(kWindowIconSize))) {
     std::fprintf(stderr, "icongen: can't write %s: %s\n", argv[2], std::strerror(errno));

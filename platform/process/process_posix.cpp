@@ -2,8 +2,6 @@
 // environment (KEYMARCH_KEYS_POS) so the next program plays on from the token
 // after the last key read here, the window is closed, and ./file replaces
 // this process through execv, without a shell or a PATH search.
-#include "platform/process/process.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <utility>
 
 #include "platform/keys/keyboard.h"
+#include "platform/process/process.h"
 #include "platform/session.h"
 
 namespace {
