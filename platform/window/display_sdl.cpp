@@ -64,6 +64,7 @@ namespace {
   X(GetDisplayUsableBounds)         \
   X(GetError)                       \
   X(GetNumVideoDisplays)            \
+  X(GetWindowBordersSize)           \
   X(GetTicks64)                     \
   X(GetWindowDisplayIndex)          \
   X(GetWindowFlags)                 \
@@ -74,6 +75,7 @@ namespace {
   X(InitSubSystem)                  \
   X(MapRGB)                         \
   X(PollEvent)                      \
+  X(PumpEvents)                     \
   X(Quit)                           \
   X(SetHint)                        \
   X(SetWindowFullscreen)            \
@@ -196,6 +198,50 @@ std::optional<SDL_Rect> usable_area_at(int x, int y) {
   return std::nullopt;
 }
 
+// What a window manager draws around the window (title bar, borders), in
+// the desktop's units; all 0 without one.
+struct FrameExtents {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// Where the window goes: the frame's top-left corner (x, y) and the
+// window's own size (w, h). A place is kept as its frame's corner, since
+// that is what a window manager puts where it is asked to; the window's
+// own corner lies the frame's width further in. The remembered placement
+// is moved onto the usable area of its display (the work area the window
+// manager gives, less panels) where its frame runs over an edge; a frame
+// whose display is gone goes in the middle of the first display, and a
+// size whose frame no longer fits gives way to the default size, its frame
+// in the middle.
+SDL_Rect fitted_place(const std::optional<WindowPlacement>& remembered, const FrameExtents& frame) {
+  SDL_Rect first{0, 0, 1024, 768};
+  sdl.GetDisplayUsableBounds(0, &first);
+  const int frame_wide = frame.left + frame.right, frame_high = frame.top + frame.bottom;
+  auto fit = [&](SDL_Rect place, const SDL_Rect& usable) {
+    place.x = std::max(usable.x, std::min(place.x, usable.x + usable.w - place.w - frame_wide));
+    place.y = std::max(usable.y, std::min(place.y, usable.y + usable.h - place.h - frame_high));
+    return place;
+  };
+  auto centred = [&](int w, int h) {
+    return fit(SDL_Rect{first.x + (first.w - w - frame_wide) / 2,
+                        first.y + (first.h - h - frame_high) / 2, w, h},
+               first);
+  };
+  if (remembered) {
+    const SDL_Rect place{remembered->x, remembered->y, remembered->width, remembered->height};
+    const std::optional<SDL_Rect> usable =
+        usable_area_at(place.x + (place.w + frame_wide) / 2, place.y + (place.h + frame_high) / 2);
+    if (!usable) {
+      if (place.w + frame_wide <= first.w && place.h + frame_high <= first.h)
+        return centred(place.w, place.h);
+    } else if (place.w + frame_wide <= usable->w && place.h + frame_high <= usable->h) {
+      return fit(place, *usable);
+    }
+  }
+  const WindowSize size = default_window_size(first.w, first.h);
+  return centred(size.width, size.height);
+}
+
 class SdlDisplay : public Display {
  public:
   ~SdlDisplay() override {
@@ -220,13 +266,32 @@ class SdlDisplay : public Display {
         *error += std::string(" on DISPLAY=") + display;
       return false;
     }
-    const bool x11 = std::strcmp(sdl.GetCurrentVideoDriver(), "x11") == 0;
-    SDL_Rect place = first_place(remembered);
+    const char* driver = sdl.GetCurrentVideoDriver();
+    const bool x11 = std::strcmp(driver, "x11") == 0;
+    // Wayland tells a window nothing of its place and takes no place for
+    // it: the compositor puts it where it likes, and only its size and
+    // fullscreen state pass on. The place remembered elsewhere is kept for
+    // the next start on X11.
+    placed_ = std::strcmp(driver, "wayland") != 0;
+    if (remembered) windowed_ = *remembered;
+    // The frame's size is known once the window is mapped; the first place
+    // assumes none, and the window moves when its frame would not fit.
+    SDL_Rect place = fitted_place(remembered, FrameExtents{});
+    const int x = placed_ ? place.x : SDL_WINDOWPOS_UNDEFINED;
+    const int y = placed_ ? place.y : SDL_WINDOWPOS_UNDEFINED;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = sdl.CreateWindow(title, place.x, place.y, place.w, place.h, flags);
+    window_ = sdl.CreateWindow(title, x, y, place.w, place.h, flags);
     if (window_ == nullptr) return fail(error);
-    windowed_ = WindowPlacement{place.w, place.h, place.x, place.y, false};
-    sdl.GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    windowed_.width = place.w, windowed_.height = place.h;
+    if (placed_) {
+      // The window manager names the frame before it maps the window; SDL
+      // reads it with the events that came meanwhile.
+      sdl.PumpEvents();
+      const FrameExtents frame = frame_extents();
+      const SDL_Rect fitted = fitted_place(remembered, frame);
+      if (fitted.x != place.x || fitted.y != place.y) move_frame_to(fitted.x, fitted.y);
+      windowed_.x = fitted.x, windowed_.y = fitted.y;
+    }
     sdl.SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     if (icon.size > 0) set_icon(icon);
     // A bare X server has nobody to act on a request for fullscreen; the
@@ -300,7 +365,7 @@ class SdlDisplay : public Display {
     WindowPlacement now = windowed_;
     now.fullscreen = fullscreen();
     if (!now.fullscreen) {
-      sdl.GetWindowPosition(window_, &now.x, &now.y);
+      if (placed_) frame_position(&now.x, &now.y);
       sdl.GetWindowSize(window_, &now.width, &now.height);
     }
     return now;
@@ -331,7 +396,7 @@ class SdlDisplay : public Display {
     if (covering_) {
       covering_ = false;
       sdl.SetWindowSize(window_, windowed_.width, windowed_.height);
-      sdl.SetWindowPosition(window_, windowed_.x, windowed_.y);
+      move_frame_to(windowed_.x, windowed_.y);
       return;
     }
     SDL_Rect bounds;
@@ -342,29 +407,29 @@ class SdlDisplay : public Display {
     sdl.SetWindowSize(window_, bounds.w, bounds.h);
   }
 
-  // Where the window opens: the remembered placement, moved onto the
-  // usable area of its display where it runs over an edge; in the middle of
-  // the first display when its display is gone, and at the default size when
-  // its size no longer fits.
-  static SDL_Rect first_place(const std::optional<WindowPlacement>& remembered) {
-    SDL_Rect first{0, 0, 1024, 768};
-    sdl.GetDisplayUsableBounds(0, &first);
-    if (remembered) {
-      SDL_Rect place{remembered->x, remembered->y, remembered->width, remembered->height};
-      std::optional<SDL_Rect> usable = usable_area_at(place.x, place.y);
-      if (!usable) {
-        usable = first;
-        place.x = first.x + (first.w - place.w) / 2;
-        place.y = first.y + (first.h - place.h) / 2;
-      }
-      if (place.w <= usable->w && place.h <= usable->h) {
-        place.x = std::clamp(place.x, usable->x, usable->x + usable->w - place.w);
-        place.y = std::clamp(place.y, usable->y, usable->y + usable->h - place.h);
-        return place;
-      }
-    }
-    const WindowSize size = default_window_size(first.w, first.h);
-    return SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height};
+  // The window manager's frame around the window, as it says
+  // (_NET_FRAME_EXTENTS on X11); none where it says nothing.
+  FrameExtents frame_extents() const {
+    FrameExtents frame;
+    if (sdl.GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+        0)
+      return FrameExtents{};
+    return frame;
+  }
+
+  // The frame's top-left corner: where the window stands, as a window
+  // manager places it. SDL gives the window's own corner.
+  void frame_position(int* x, int* y) const {
+    const FrameExtents frame = frame_extents();
+    sdl.GetWindowPosition(window_, x, y);
+    *x -= frame.left, *y -= frame.top;
+  }
+
+  // Moves the window so that its frame's corner is at (x, y): SDL places
+  // the window's own corner once it knows the frame.
+  void move_frame_to(int x, int y) {
+    const FrameExtents frame = frame_extents();
+    sdl.SetWindowPosition(window_, x + frame.left, y + frame.top);
   }
 
   void set_icon(const WindowIcon& icon) {
@@ -387,7 +452,7 @@ class SdlDisplay : public Display {
             if (has_page_) draw_all();
             break;
           case SDL_WINDOWEVENT_MOVED:
-            if (!fullscreen()) windowed_.x = event.window.data1, windowed_.y = event.window.data2;
+            if (placed_ && !fullscreen()) frame_position(&windowed_.x, &windowed_.y);
             break;
           case SDL_WINDOWEVENT_RESIZED:
             if (!fullscreen())
@@ -553,6 +618,7 @@ class SdlDisplay : public Display {
   // The surface format the scaler's colours are in, or this for the canvas.
   const void* colours_for_ = nullptr;
   WindowPlacement windowed_;         // the last place and size out of fullscreen
+  bool placed_ = true;               // the window has a place it can know and set (not Wayland)
   bool fullscreen_by_hand_ = false;  // no window manager: cover the display ourselves
   bool covering_ = false;            // fullscreen by hand now
   bool closed_ = false;
