@@ -289,8 +289,10 @@ class SdlDisplay : public Display {
       sdl.PumpEvents();
       const FrameExtents frame = frame_extents();
       const SDL_Rect fitted = fitted_place(remembered, frame);
+      if (fitted.w != place.w || fitted.h != place.h)
+        sdl.SetWindowSize(window_, fitted.w, fitted.h);
       if (fitted.x != place.x || fitted.y != place.y) move_frame_to(fitted.x, fitted.y);
-      windowed_.x = fitted.x, windowed_.y = fitted.y;
+      windowed_ = WindowPlacement{fitted.w, fitted.h, fitted.x, fitted.y, false};
     }
     sdl.SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     if (icon.size > 0) set_icon(icon);

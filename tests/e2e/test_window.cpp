@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 // Xlib defines macros (None, Bool, Status) that must come after gtest.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -222,6 +223,7 @@ class WindowEndToEnd : public ::testing::Test {
 
   void TearDown() override {
     stop(program_);
+    stop(manager_);
     if (display_ != nullptr) XCloseDisplay(display_);
     stop(xvfb_);
     if (!root_.empty()) {
@@ -380,6 +382,71 @@ class WindowEndToEnd : public ::testing::Test {
     return g;
   }
 
+  // A property of 32-bit items of a window (CARDINAL or WINDOW); empty
+  // when the window has none.
+  std::vector<long> long_property(Window window, const char* name) {
+    Atom type;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 64, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32)
+      values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data != nullptr) XFree(data);
+    return values;
+  }
+
+  // Starts openbox, a window manager that frames each window with a title
+  // bar and borders, on the virtual display; once it manages the screen.
+  void start_openbox() {
+    if (!on_path("openbox")) GTEST_SKIP() << "openbox is not installed (make deps installs it)";
+    manager_ = start({"openbox"}, environment_with({{"DISPLAY", display_name_}}, {}), root_, log_);
+    auto deadline = ClockType::now() + kPatience;
+    while (ClockType::now() < deadline &&
+           (long_property(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK").empty() ||
+            long_property(DefaultRootWindow(display_), "_NET_WORKAREA").size() < 4))
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(long_property(DefaultRootWindow(display_), "_NET_WORKAREA").empty())
+        << "openbox did not start";
+  }
+
+  // The window's frame as the window manager draws it: the window's own
+  // geometry grown by _NET_FRAME_EXTENTS.
+  Geometry frame_geometry(Window window) {
+    Geometry g = window_geometry(window);
+    const std::vector<long> frame = long_property(window, "_NET_FRAME_EXTENTS");
+    if (frame.size() != 4) return g;  // left, right, top, bottom
+    return Geometry{g.x - static_cast<int>(frame[0]), g.y - static_cast<int>(frame[2]),
+                    g.width + static_cast<int>(frame[0] + frame[1]),
+                    g.height + static_cast<int>(frame[2] + frame[3])};
+  }
+
+  // The window with this title other than `old` once the program has drawn
+  // it; 0 (and a failure) when none comes.
+  Window drawn_window_other_than(const std::string& title, Window old) {
+    auto deadline = ClockType::now() + kPatience;
+    while (ClockType::now() < deadline) {
+      int status = 0;
+      if (program_ > 0 && waitpid(program_, &status, WNOHANG) == program_) {
+        ADD_FAILURE() << "the program ended (" << describe_status(status) << ")";
+        program_ = 0;
+        return 0;
+      }
+      const std::string found = xdotool({"search", "--onlyvisible", "--name", title});
+      for (size_t at = 0; at < found.size();) {
+        const size_t end = found.find('\n', at);
+        const Window id = std::strtoul(found.substr(at, end - at).c_str(), nullptr, 10);
+        if (id != 0 && id != old) return wait_until_drawn(id) ? id : 0;
+        at = end == std::string::npos ? found.size() : end + 1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "no new window \"" << title << "\" appeared";
+    return 0;
+  }
+
   // Clicks page pixel (x, y) in the window with a mouse button, where the
   // picture stands in it (the largest 4:3 rectangle, centred).
   void click_page(Window window, int x, int y, int button = 1) {
@@ -400,7 +467,10 @@ class WindowEndToEnd : public ::testing::Test {
     Window window = wait_for_window(title);
     if (window == 0) return 0;
     if (!wait_until_drawn(window)) {
-      ADD_FAILURE() << "the " << title << " window stays empty";
+      const Geometry g = window_geometry(window);
+      // The X server gives no picture of a window that runs off the screen.
+      ADD_FAILURE() << "the " << title << " window stays empty or cannot be read: " << g.width
+                    << " x " << g.height << " at (" << g.x << ", " << g.y << ")";
       return 0;
     }
     return window;
@@ -532,6 +602,7 @@ class WindowEndToEnd : public ::testing::Test {
   testsupport::TempFolder root_folder_;
   fs::path bin_, root_, log_;
   pid_t xvfb_ = 0, program_ = 0;
+  pid_t manager_ = 0;  // the window manager or Wayland compositor
   std::string display_name_;
   Display* display_ = nullptr;
 };
@@ -794,6 +865,140 @@ TEST_F(WindowEndToEnd, LostDisplayEndsTheProgram) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describe_status(status);
   EXPECT_NE(testsupport::read_text(log_).find("adjust: lost the connection to the display\n"),
             std::string::npos);
+}
+
+std::string describe(const char* what, int x, int y, int width, int height) {
+  return std::string(what) + " " + std::to_string(width) + " x " + std::to_string(height) +
+         " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+// Under a window manager that frames the window (openbox: a title bar and
+// borders), the window stands where it stood, to the pixel and at its size,
+// after twenty hand-overs (F4 once, then F3, which starts the Paintbrush
+// Menu again) and ten restarts that read the state file. The state file
+// holds the frame's corner.
+TEST_F(WindowEndToEnd, PlaceHoldsThroughHandOversAndRestartsUnderAWindowManager) {
+  start_xvfb("1366x768x24");
+  ASSERT_FALSE(HasFatalFailure());
+  start_openbox();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const fs::path folder = make_folder("window");
+  const Strings paintbrush = {"./huepad.exe", "S", "tester", "01", "02", "03", "04"};
+  program_ = start({"./adjust.exe", "S", "tester", "01", "02", "03", "04"}, window_environment(),
+                   folder, log_);
+  Window window = drawn_window("Settings Menu");
+  ASSERT_NE(window, 0u);
+  // Away from where it opened, as a user drags it.
+  const Geometry opened = window_geometry(window);
+  xdotool({"windowmove", std::to_string(window), "101", "5"});
+  const Geometry placed = wait_for_geometry(
+      window, [&](const Geometry& g) { return g.x != opened.x && g.y != opened.y; });
+  ASSERT_NE(placed.x, opened.x) << "the window manager did not move the window";
+  const Geometry frame = frame_geometry(window);
+  ASSERT_LT(frame.y, placed.y) << "no title bar above the window";
+
+  for (int round = 1; round <= 30; ++round) {
+    const bool hand_over = round <= 20;
+    if (hand_over) {
+      type_into(window, {round == 1 ? "F4" : "F3"});
+    } else {
+      close_window(window);
+      int status = 0;
+      ASSERT_TRUE(wait_for(program_, &status)) << "closing the window did not end the program";
+      program_ = start(paintbrush, window_environment(), folder, log_);
+      window = 0;  // gone with its program; the X server may give its id again
+    }
+    window = drawn_window_other_than("Paintbrush Menu", window);
+    ASSERT_NE(window, 0u) << "round " << round;
+    const Geometry now = window_geometry(window);
+    ASSERT_TRUE(now.x == placed.x && now.y == placed.y && now.width == placed.width &&
+                now.height == placed.height)
+        << (hand_over ? "after hand-over " : "after restart ") << round - (hand_over ? 0 : 20)
+        << ": " << describe("the window is", now.x, now.y, now.width, now.height) << ", was "
+        << describe("", placed.x, placed.y, placed.width, placed.height);
+  }
+  close_window(window);
+  int status = 0;
+  ASSERT_TRUE(wait_for(program_, &status));
+  program_ = 0;
+  char line[128];
+  std::snprintf(line, sizeof line, "width=%d height=%d x=%d y=%d fullscreen=no", placed.width,
+                placed.height, frame.x, frame.y);
+  const std::string state = testsupport::read_text(root_ / "state" / "keymarch" / "window");
+  EXPECT_NE(state.find(line), std::string::npos) << state;
+}
+
+// A first window, and a remembered place that no longer fits, open with
+// the whole frame (title bar and borders) inside the work area the window
+// manager gives: the screen less a panel along its top. A remembered size
+// that fits is kept.
+TEST_F(WindowEndToEnd, WindowOpensInsideTheWorkAreaUnderAWindowManager) {
+  start_xvfb("1366x768x24");
+  ASSERT_FALSE(HasFatalFailure());
+  start_openbox();
+  if (IsSkipped() || HasFatalFailure()) return;
+  // A panel 30 pixels high along the top, as a desktop's task bar.
+  const Window root = DefaultRootWindow(display_);
+  const Window panel = XCreateSimpleWindow(display_, root, 0, 0, 1366, 30, 0, 0, 0);
+  Atom dock = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  XChangeProperty(display_, panel, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(&dock), 1);
+  long strut[12] = {0, 0, 30, 0, 0, 0, 0, 0, 0, 1365, 0, 0};
+  XChangeProperty(display_, panel, XInternAtom(display_, "_NET_WM_STRUT_PARTIAL", False),
+                  XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+  XMapWindow(display_, panel);
+  XFlush(display_);
+  std::vector<long> area;
+  auto deadline = ClockType::now() + kPatience;
+  // The first desktop's work area.
+  while (ClockType::now() < deadline && ((area = long_property(root, "_NET_WORKAREA")).resize(4),
+                                         area) != std::vector<long>{0, 30, 1366, 738})
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(area, (std::vector<long>{0, 30, 1366, 738})) << "the panel took no room";
+
+  struct Case {
+    const char* what;
+    const char* state;  // the state file's line, or "" for none
+    int width, height;  // the size it opens at
+  };
+  // The default size on a 1366 x 738 work area: 940 x 705.
+  const Case cases[] = {
+      {"a first window", "", 940, 705},
+      {"a place below the screen's bottom", "width=800 height=600 x=400 y=500 fullscreen=no", 800,
+       600},
+      {"a place left of the screen", "width=800 height=600 x=-300 y=100 fullscreen=no", 800, 600},
+      {"a place on a display that is gone", "width=800 height=600 x=5000 y=90 fullscreen=no", 800,
+       600},
+      {"a size whose frame is taller than the work area",
+       "width=980 height=735 x=0 y=0 fullscreen=no", 940, 705},
+  };
+  const fs::path folder = make_folder("window");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path state = root_ / "state" / "keymarch" / "window";
+    fs::remove(state);
+    if (*c.state != '\0') {
+      fs::create_directories(state.parent_path());
+      const std::string text = std::string(c.state) + "\n";
+      write_file(state, Bytes(text.begin(), text.end()));
+    }
+    program_ = start({"./adjust.exe", "S", "tester", "01", "02", "03", "04"}, window_environment(),
+                     folder, log_);
+    const Window window = drawn_window("Settings Menu");
+    ASSERT_NE(window, 0u);
+    const Geometry own = window_geometry(window), frame = frame_geometry(window);
+    EXPECT_EQ(own.width, c.width);
+    EXPECT_EQ(own.height, c.height);
+    EXPECT_TRUE(frame.x >= 0 && frame.y >= 30 && frame.x + frame.width <= 1366 &&
+                frame.y + frame.height <= 768)
+        << describe("the frame is", frame.x, frame.y, frame.width, frame.height)
+        << ", the work area 1366 x 738 at (0, 30)";
+    EXPECT_LT(frame.y, own.y) << "no title bar above the window";
+    close_window(window);
+    int status = 0;
+    ASSERT_TRUE(wait_for(program_, &status));
+    program_ = 0;
+  }
 }
 
 }  // namespace
