@@ -273,10 +273,10 @@ class SdlDisplay : public Display {
     // fullscreen state pass on. The place remembered elsewhere is kept for
     // the next start on X11.
     placed_ = std::strcmp(driver, "wayland") != 0;
-    if (remembered) windowed_ = *remembered;
     // The frame's size is known once the window is mapped; the first place
     // assumes none, and the window moves when its frame would not fit.
     SDL_Rect place = fitted_place(remembered, FrameExtents{});
+    windowed_ = remembered ? *remembered : WindowPlacement{place.w, place.h, place.x, place.y};
     const int x = placed_ ? place.x : SDL_WINDOWPOS_UNDEFINED;
     const int y = placed_ ? place.y : SDL_WINDOWPOS_UNDEFINED;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -303,6 +303,10 @@ class SdlDisplay : public Display {
     // On X11 the window's own shared-memory image takes a changed rectangle
     // as it is; SDL's default, a GL texture, redraws the whole window each
     // time, which costs a core's worth on machines that draw GL in software.
+    // Where the desktop scales windows (Wayland at scale 2), SDL shows the
+    // window's picture through a texture of the window's size in the
+    // desktop's units; enlarged by whole pixels, it stays crisp.
+    sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (x11) {
       sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       tolerate_late_x11_wakeups();

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -447,6 +448,133 @@ class WindowEndToEnd : public ::testing::Test {
     return 0;
   }
 
+  // Starts weston, a Wayland compositor, in a window of the virtual X
+  // display: its output 1024 x 768 at scale 2, so 2048 x 1536 pixels on
+  // a black desktop without a panel. Its X window gets the keys xdotool
+  // types and passes them to the Wayland window in front. The X window,
+  // once the compositor's desktop shows.
+  Window start_weston() {
+    if (!on_path("weston")) {
+      [&] { GTEST_SKIP() << "weston is not installed (make deps installs it)"; }();
+      return 0;
+    }
+    start_xvfb("2048x1536x24");
+    if (HasFatalFailure()) return 0;
+    runtime_ = root_ / "runtime";
+    fs::create_directory(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
+    const fs::path config = root_ / "weston.ini";
+    const std::string ini =
+        "[core]\nidle-time=0\n[shell]\nbackground-color=0xff000000\npanel-position=none\n"
+        "locking=false\n";
+    write_file(config, Bytes(ini.begin(), ini.end()));
+    manager_ =
+        start({"weston", "--backend=x11-backend.so", "--use-pixman", "--scale=2", "--width=1024",
+               "--height=768", "--socket=keymarch-e2e", "--config=" + config.string()},
+              environment_with({{"DISPLAY", display_name_}, {"XDG_RUNTIME_DIR", runtime_.string()}},
+                               {"WAYLAND_DISPLAY"}),
+              root_, log_);
+    // Its X window has a class, and a title only as _NET_WM_NAME.
+    Window output = 0;
+    auto deadline = ClockType::now() + kPatience;
+    while (output == 0 && ClockType::now() < deadline) {
+      const std::string found = xdotool({"search", "--onlyvisible", "--class", "Weston"});
+      output = std::strtoul(found.c_str(), nullptr, 10);
+      if (output == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (output == 0) {
+      ADD_FAILURE() << "weston's window did not appear";
+      return 0;
+    }
+    // The desktop shell has drawn its (black) background.
+    const std::string wrong = wait_for_picture(output, [](const Picture& shown) {
+      return shown.width == 2048 && shown.at(1024, 768) == 0 && shown.at(10, 10) == 0
+                 ? ""
+                 : "no desktop";
+    });
+    EXPECT_EQ(wrong, "") << "weston's desktop did not show";
+    // The pointer out of the way, in the corner that find_page ignores.
+    xdotool({"mousemove", "2047", "1535"});
+    return wrong.empty() ? output : 0;
+  }
+
+  // The programs' environment for a window on weston.
+  std::vector<std::string> wayland_environment() {
+    return environment_with(
+        {{"WAYLAND_DISPLAY", "keymarch-e2e"},
+         {"XDG_RUNTIME_DIR", runtime_.string()},
+         {"SDL_VIDEODRIVER", "wayland"},
+         {"XDG_STATE_HOME", (root_ / "state").string()},
+         {"LSAN_OPTIONS", "suppressions=" KEYMARCH_E2E_LSAN}},
+        {"DISPLAY", "KEYMARCH_VIDEO", "KEYMARCH_KEYS", "KEYMARCH_KEYS_POS", "KEYMARCH_WINDOW"});
+  }
+
+  // Where the page's picture stands on weston's black output: the window's
+  // picture fills it 4:3, under a title bar where one is drawn. Found as
+  // the pixels brighter than the title bar's, less the pointer's corner;
+  // the picture is the lowest 4:3 part of them. Width 0 when there is none.
+  static Geometry find_page(const Picture& screen) {
+    int left = screen.width, right = -1, top = screen.height, bottom = -1;
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 0; x < screen.width; ++x) {
+        if (x >= screen.width - 48 && y >= screen.height - 48) continue;
+        const uint32_t p = screen.at(x, y);
+        if (((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    if (right < left) return Geometry{};
+    const int width = right - left + 1, height = width * 3 / 4;
+    if (bottom - top + 1 < height) return Geometry{};
+    return Geometry{left, bottom + 1 - height, width, height};
+  }
+
+  // The part of the picture at g.
+  static Picture cut(const Picture& screen, const Geometry& g) {
+    Picture part;
+    part.width = g.width, part.height = g.height;
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x) part.rgb.push_back(screen.at(g.x + x, g.y + y));
+    return part;
+  }
+
+  // At scale 2 each pixel of the window's picture is a square of 2 x 2
+  // screen pixels of one colour; the first that is not, or "".
+  static std::string first_blurred(const Picture& page) {
+    if (page.width % 2 != 0 || page.height % 2 != 0)
+      return "the picture is " + std::to_string(page.width) + " x " + std::to_string(page.height) +
+             ", not whole pixels at scale 2";
+    for (int y = 0; y < page.height; y += 2)
+      for (int x = 0; x < page.width; x += 2) {
+        const uint32_t p = page.at(x, y);
+        if (page.at(x + 1, y) != p || page.at(x, y + 1) != p || page.at(x + 1, y + 1) != p)
+          return "the 2 x 2 screen pixels at (" + std::to_string(x) + ", " + std::to_string(y) +
+                 ") of the picture differ";
+      }
+    return "";
+  }
+
+  // Waits until weston's output shows the page's picture matching the
+  // samples, crisp at scale 2 and, when width is not 0, that wide; its
+  // place on the output, or width 0 (with a failure).
+  Geometry wait_for_page(Window output, const std::vector<Sample>& samples, int width = 0) {
+    Geometry found;
+    const std::string wrong = wait_for_picture(output, [&](const Picture& screen) {
+      found = find_page(screen);
+      if (found.width < 640) return std::string("no picture");
+      if (width != 0 && found.width != width)
+        return "the picture is " + std::to_string(found.width) + " wide, not " +
+               std::to_string(width);
+      const Picture page = cut(screen, found);
+      const std::string blurred = first_blurred(page);
+      if (!blurred.empty()) return blurred;
+      return first_mismatch(samples, page, 640, 350);
+    });
+    EXPECT_EQ(wrong, "") << "on weston's output";
+    return wrong.empty() ? found : Geometry{};
+  }
+
   // Clicks page pixel (x, y) in the window with a mouse button, where the
   // picture stands in it (the largest 4:3 rectangle, centred).
   void click_page(Window window, int x, int y, int button = 1) {
@@ -603,6 +731,7 @@ class WindowEndToEnd : public ::testing::Test {
   fs::path bin_, root_, log_;
   pid_t xvfb_ = 0, program_ = 0;
   pid_t manager_ = 0;  // the window manager or Wayland compositor
+  fs::path runtime_;   // the Wayland compositor's XDG_RUNTIME_DIR
   std::string display_name_;
   Display* display_ = nullptr;
 };
@@ -999,6 +1128,73 @@ TEST_F(WindowEndToEnd, WindowOpensInsideTheWorkAreaUnderAWindowManager) {
     ASSERT_TRUE(wait_for(program_, &status));
     program_ = 0;
   }
+}
+
+// Under Wayland (SDL's wayland video driver in weston, at scale 2): the first
+// picture and those after real keys are the headless ones, each pixel of
+// the window's picture a crisp square of 2 x 2 screen pixels; the keys save
+// what they save on X11; the hand-over keeps the window's size (the state
+// file gave 800 x 600); F11 fills the output with the page and brings the
+// window back.
+TEST_F(WindowEndToEnd, RunsUnderWaylandAtScaleTwo) {
+  fs::path headless = make_folder("headless");
+  const fs::path first = root_ / "first.png", paintbrush = root_ / "paintbrush.png",
+                 after = root_ / "after.png";
+  const std::string script = "shot:" + first.string() +
+                             " <down> Y <f2> <f4> shot:" + paintbrush.string() +
+                             " 5 <f2> shot:" + after.string() + "\n";
+  write_file(root_ / "keys.txt", Bytes(script.begin(), script.end()));
+  pid_t headless_run = start(
+      {"./adjust.exe", "S", "tester", "01", "02", "03", "04"},
+      environment_with({{"KEYMARCH_VIDEO", "headless"}, {"KEYMARCH_KEYS", (root_ / "keys.txt")}},
+                       {"KEYMARCH_KEYS_POS", "KEYMARCH_WINDOW"}),
+      headless, log_);
+  int status = 0;
+  ASSERT_TRUE(wait_for(headless_run, &status)) << "the headless run did not end";
+  std::vector<Sample> samples[3];
+  const fs::path* shots[3] = {&first, &paintbrush, &after};
+  for (int i = 0; i < 3; ++i) {
+    testsupport::PngPicture ref;
+    std::string error;
+    ASSERT_TRUE(testsupport::read_png(*shots[i], &ref, &error)) << "snapshot: " << error;
+    samples[i] = uniform_points(ref);
+  }
+
+  const Window output = start_weston();
+  if (IsSkipped()) return;
+  ASSERT_NE(output, 0u);
+  const fs::path folder = make_folder("window");
+  const fs::path state = root_ / "state" / "keymarch" / "window";
+  fs::create_directories(state.parent_path());
+  const std::string remembered = "width=800 height=600 x=3000 y=20 fullscreen=no\n";
+  write_file(state, Bytes(remembered.begin(), remembered.end()));
+  program_ = start({"./adjust.exe", "S", "tester", "01", "02", "03", "04"}, wayland_environment(),
+                   folder, log_);
+  // Keys go to the Wayland window in front through weston's X window,
+  // under the pointer.
+  auto type = [&](const Strings& keys) {
+    Strings args = {"key", "--delay", "150"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    xdotool(args, &status);
+    EXPECT_EQ(status, 0) << "xdotool key failed";
+  };
+  const Geometry opened = wait_for_page(output, samples[0], 1600);
+  ASSERT_EQ(opened.width, 1600) << "the first picture";
+  type({"Down", "Y", "F2"});
+  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
+      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+  type({"F4"});
+  ASSERT_EQ(wait_for_page(output, samples[1], 1600).width, 1600) << "the Paintbrush Menu";
+  type({"5", "F2"});
+  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_paintbrush()))
+      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+  EXPECT_EQ(wait_for_page(output, samples[2], 1600).width, 1600) << "after the keys";
+
+  type({"F11"});
+  const Geometry full = wait_for_page(output, samples[2], 2048);
+  EXPECT_EQ(full.y, 0) << "fullscreen";
+  type({"F11"});
+  EXPECT_EQ(wait_for_page(output, samples[2], 1600).width, 1600) << "back from fullscreen";
 }
 
 }  // namespace
