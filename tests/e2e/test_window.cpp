@@ -338,6 +338,8 @@ class WindowEndToEnd : public ::testing::Test {
   Window settings_menu_in_window(fs::path* folder, const std::string& screen = "1600x1200x24") {
     start_xvfb(screen);
     if (HasFatalFailure()) return 0;
+    if (under_openbox_) start_openbox();
+    if (IsSkipped() || HasFatalFailure()) return 0;
     *folder = make_folder("window");
     program_ = start({"./adjust.exe", "S", "tester", "01", "02", "03", "04"}, window_environment(),
                      *folder, log_);
@@ -727,73 +729,153 @@ class WindowEndToEnd : public ::testing::Test {
     return "";
   }
 
+  void keys_save_the_file_and_show_the_headless_picture() {
+    // The reference: the same keys from a key script, headless, with a snapshot.
+    fs::path headless = make_folder("headless");
+    fs::path reference = root_ / "reference.png";
+    write_file(root_ / "keys.txt", [&] {
+      std::string script = "<down> Y <f2> <f4> 5 <f2> shot:" + reference.string() + "\n";
+      return Bytes(script.begin(), script.end());
+    }());
+    pid_t headless_run = start(
+        {"./adjust.exe", "S", "tester", "01", "02", "03", "04"},
+        environment_with({{"KEYMARCH_VIDEO", "headless"}, {"KEYMARCH_KEYS", (root_ / "keys.txt")}},
+                         {"KEYMARCH_KEYS_POS", "KEYMARCH_WINDOW"}),
+        headless, log_);
+    int status = 0;
+    ASSERT_TRUE(wait_for(headless_run, &status)) << "the headless run did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
+    ASSERT_EQ(hex(read_file(headless / "adjust.par")), hex(after_paintbrush()))
+        << "the headless run saved something else";
+    testsupport::PngPicture ref;
+    std::string error;
+    ASSERT_TRUE(testsupport::read_png(reference, &ref, &error)) << "snapshot: " << error;
+    ASSERT_EQ(ref.width, 640);
+    ASSERT_EQ(ref.height, 350);
+    // The reference holds the new colour in row 1's "Your choice" swatch.
+    ASSERT_EQ(ref.at(378, 68), 0x55FF55u);
+    std::vector<Sample> samples = uniform_points(ref);
+    std::map<uint32_t, int> colours;
+    for (const Sample& s : samples) ++colours[s.rgb];
+    ASSERT_GE(colours.size(), 8u) << "too few colours to compare";
+
+    // The same keys as real key events into real windows.
+    fs::path folder;
+    Window settings = settings_menu_in_window(&folder);
+    if (IsSkipped()) return;
+    ASSERT_NE(settings, 0u);
+    type_into(settings, {"Down", "Y", "F2"});
+    ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
+        << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+
+    type_into(settings, {"F4"});
+    Window paintbrush = drawn_window("Paintbrush Menu");
+    ASSERT_NE(paintbrush, 0u);
+    type_into(paintbrush, {"5", "F2"});
+    ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_paintbrush()))
+        << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+
+    // The window may still show the pressed F2 key for a moment.
+    const std::string mismatch = wait_for_picture(paintbrush, [&](const Picture& shown) {
+      return first_mismatch(samples, shown, ref.width, ref.height);
+    });
+    EXPECT_EQ(mismatch, "") << "the window differs from the headless snapshot (" << samples.size()
+                            << " sample points)";
+
+    // Closing the window ends the program with status 0, saving nothing more.
+    close_window(paintbrush);
+    ASSERT_TRUE(wait_for(program_, &status)) << "closing the window did not end the program";
+    program_ = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
+    EXPECT_EQ(hex(read_file(folder / "adjust.par")), hex(after_paintbrush()));
+  }
+
+  void window_fits_a_small_screen_and_f11_fills_it() {
+    fs::path folder;
+    Window settings = settings_menu_in_window(&folder, "1024x600x24");
+    if (IsSkipped()) return;
+    ASSERT_NE(settings, 0u);
+    const Geometry opened = window_geometry(settings);
+    EXPECT_GE(opened.width, 640);
+    EXPECT_GE(opened.height, 480);
+    EXPECT_EQ(opened.width * 3, opened.height * 4) << opened.width << " x " << opened.height;
+    EXPECT_LE(opened.height, 600 - 32);
+    EXPECT_GE(opened.x, 0);
+    EXPECT_LE(opened.x + opened.width, 1024);
+
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(display_, settings, &hint));
+    EXPECT_STREQ(hint.res_class, "Keymarch");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* icon = nullptr;
+    XGetWindowProperty(display_, settings, XInternAtom(display_, "_NET_WM_ICON", False), 0, 2,
+                       False, AnyPropertyType, &type, &format, &count, &after, &icon);
+    ASSERT_EQ(count, 2u) << "no icon";
+    EXPECT_EQ(reinterpret_cast<unsigned long*>(icon)[0], 64u);
+    XFree(icon);
+
+    type_into(settings, {"F11"});
+    const Geometry full = wait_for_geometry(settings, [](const Geometry& g) {
+      return g.x == 0 && g.y == 0 && g.width == 1024 && g.height == 600;
+    });
+    EXPECT_EQ(full.width, 1024);
+    EXPECT_EQ(full.height, 600);
+    // An 800 x 600 picture in the middle: cyan at its edges, black beside it.
+    EXPECT_EQ(wait_for_picture(settings,
+                               [](const Picture& shown) {
+                                 return shown.width == 1024 && shown.at(50, 300) == 0 &&
+                                                shown.at(973, 300) == 0 &&
+                                                shown.at(116, 20) == 0x00AAAA &&
+                                                shown.at(907, 20) == 0x00AAAA
+                                            ? ""
+                                            : "bars and picture not where expected";
+                               }),
+              "");
+
+    type_into(settings, {"alt+Return"});
+    const Geometry back = wait_for_geometry(settings, [&](const Geometry& g) {
+      return g.width == opened.width && g.height == opened.height;
+    });
+    EXPECT_EQ(back.width, opened.width);
+    EXPECT_EQ(back.x, opened.x);
+    type_into(settings, {"Down", "y", "F2"});
+    ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
+        << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+  }
+
   testsupport::TempFolder root_folder_;
   fs::path bin_, root_, log_;
   pid_t xvfb_ = 0, program_ = 0;
-  pid_t manager_ = 0;  // the window manager or Wayland compositor
-  fs::path runtime_;   // the Wayland compositor's XDG_RUNTIME_DIR
+  pid_t manager_ = 0;           // the window manager or Wayland compositor
+  bool under_openbox_ = false;  // settings_menu_in_window starts openbox
+  fs::path runtime_;            // the Wayland compositor's XDG_RUNTIME_DIR
   std::string display_name_;
   Display* display_ = nullptr;
 };
 
 TEST_F(WindowEndToEnd, KeysTypedIntoTheWindowsSaveTheFileAndShowTheHeadlessPicture) {
-  // The reference: the same keys from a key script, headless, with a snapshot.
-  fs::path headless = make_folder("headless");
-  fs::path reference = root_ / "reference.png";
-  write_file(root_ / "keys.txt", [&] {
-    std::string script = "<down> Y <f2> <f4> 5 <f2> shot:" + reference.string() + "\n";
-    return Bytes(script.begin(), script.end());
-  }());
-  pid_t headless_run = start(
-      {"./adjust.exe", "S", "tester", "01", "02", "03", "04"},
-      environment_with({{"KEYMARCH_VIDEO", "headless"}, {"KEYMARCH_KEYS", (root_ / "keys.txt")}},
-                       {"KEYMARCH_KEYS_POS", "KEYMARCH_WINDOW"}),
-      headless, log_);
-  int status = 0;
-  ASSERT_TRUE(wait_for(headless_run, &status)) << "the headless run did not end";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
-  ASSERT_EQ(hex(read_file(headless / "adjust.par")), hex(after_paintbrush()))
-      << "the headless run saved something else";
-  testsupport::PngPicture ref;
-  std::string error;
-  ASSERT_TRUE(testsupport::read_png(reference, &ref, &error)) << "snapshot: " << error;
-  ASSERT_EQ(ref.width, 640);
-  ASSERT_EQ(ref.height, 350);
-  // The reference holds the new colour in row 1's "Your choice" swatch.
-  ASSERT_EQ(ref.at(378, 68), 0x55FF55u);
-  std::vector<Sample> samples = uniform_points(ref);
-  std::map<uint32_t, int> colours;
-  for (const Sample& s : samples) ++colours[s.rgb];
-  ASSERT_GE(colours.size(), 8u) << "too few colours to compare";
+  keys_save_the_file_and_show_the_headless_picture();
+}
 
-  // The same keys as real key events into real windows.
-  fs::path folder;
-  Window settings = settings_menu_in_window(&folder);
-  ASSERT_NE(settings, 0u);
-  type_into(settings, {"Down", "Y", "F2"});
-  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
-      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+// The same under openbox, a window manager that frames the window.
+class WindowEndToEndUnderOpenbox : public WindowEndToEnd {
+ protected:
+  void SetUp() override {
+    WindowEndToEnd::SetUp();
+    under_openbox_ = true;
+  }
+};
 
-  type_into(settings, {"F4"});
-  Window paintbrush = drawn_window("Paintbrush Menu");
-  ASSERT_NE(paintbrush, 0u);
-  type_into(paintbrush, {"5", "F2"});
-  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_paintbrush()))
-      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+TEST_F(WindowEndToEndUnderOpenbox, KeysTypedIntoTheWindowsSaveTheFileAndShowTheHeadlessPicture) {
+  keys_save_the_file_and_show_the_headless_picture();
+}
 
-  // The window may still show the pressed F2 key for a moment.
-  const std::string mismatch = wait_for_picture(paintbrush, [&](const Picture& shown) {
-    return first_mismatch(samples, shown, ref.width, ref.height);
-  });
-  EXPECT_EQ(mismatch, "") << "the window differs from the headless snapshot (" << samples.size()
-                          << " sample points)";
-
-  // Closing the window ends the program with status 0, saving nothing more.
-  close_window(paintbrush);
-  ASSERT_TRUE(wait_for(program_, &status)) << "closing the window did not end the program";
-  program_ = 0;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
-  EXPECT_EQ(hex(read_file(folder / "adjust.par")), hex(after_paintbrush()));
+TEST_F(WindowEndToEndUnderOpenbox, WindowFitsASmallScreenAndF11FillsIt) {
+  window_fits_a_small_screen_and_f11_fills_it();
 }
 
 // Keys with Shift, Ctrl and Alt and the keypad, as real key events, give the
@@ -823,59 +905,7 @@ TEST_F(WindowEndToEnd, ModifiedAndKeypadKeysGiveTheConsolesCodes) {
 // window back; neither reaches the program (F11 would be a key it ignores,
 // but the file shows no key went through as another).
 TEST_F(WindowEndToEnd, WindowFitsASmallScreenAndF11FillsIt) {
-  fs::path folder;
-  Window settings = settings_menu_in_window(&folder, "1024x600x24");
-  ASSERT_NE(settings, 0u);
-  const Geometry opened = window_geometry(settings);
-  EXPECT_GE(opened.width, 640);
-  EXPECT_GE(opened.height, 480);
-  EXPECT_EQ(opened.width * 3, opened.height * 4) << opened.width << " x " << opened.height;
-  EXPECT_LE(opened.height, 600 - 32);
-  EXPECT_GE(opened.x, 0);
-  EXPECT_LE(opened.x + opened.width, 1024);
-
-  XClassHint hint{};
-  ASSERT_TRUE(XGetClassHint(display_, settings, &hint));
-  EXPECT_STREQ(hint.res_class, "Keymarch");
-  XFree(hint.res_name);
-  XFree(hint.res_class);
-  Atom type;
-  int format;
-  unsigned long count = 0, after;
-  unsigned char* icon = nullptr;
-  XGetWindowProperty(display_, settings, XInternAtom(display_, "_NET_WM_ICON", False), 0, 2, False,
-                     AnyPropertyType, &type, &format, &count, &after, &icon);
-  ASSERT_EQ(count, 2u) << "no icon";
-  EXPECT_EQ(reinterpret_cast<unsigned long*>(icon)[0], 64u);
-  XFree(icon);
-
-  type_into(settings, {"F11"});
-  const Geometry full = wait_for_geometry(settings, [](const Geometry& g) {
-    return g.x == 0 && g.y == 0 && g.width == 1024 && g.height == 600;
-  });
-  EXPECT_EQ(full.width, 1024);
-  EXPECT_EQ(full.height, 600);
-  // An 800 x 600 picture in the middle: cyan at its edges, black beside it.
-  EXPECT_EQ(wait_for_picture(settings,
-                             [](const Picture& shown) {
-                               return shown.width == 1024 && shown.at(50, 300) == 0 &&
-                                              shown.at(973, 300) == 0 &&
-                                              shown.at(116, 20) == 0x00AAAA &&
-                                              shown.at(907, 20) == 0x00AAAA
-                                          ? ""
-                                          : "bars and picture not where expected";
-                             }),
-            "");
-
-  type_into(settings, {"alt+Return"});
-  const Geometry back = wait_for_geometry(settings, [&](const Geometry& g) {
-    return g.width == opened.width && g.height == opened.height;
-  });
-  EXPECT_EQ(back.width, opened.width);
-  EXPECT_EQ(back.x, opened.x);
-  type_into(settings, {"Down", "y", "F2"});
-  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
-      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+  window_fits_a_small_screen_and_f11_fills_it();
 }
 
 // A size the user gave the window passes to the next program across the
