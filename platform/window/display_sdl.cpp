@@ -3,8 +3,11 @@
 // The window opens where the last one was (a hand-over's or the state
 // file's placement) or at a size that suits the screen; F11 and Alt+Enter
 // switch it to the desktop's fullscreen and back, and never reach the
-// programs. It is high-DPI aware: the picture is drawn at the window's real
-// pixel size.
+// programs. A place is that of the window manager's frame, so that a window
+// opens where the last one stood and its frame fits the work area. On
+// Wayland, which gives windows no place, only the size and fullscreen pass
+// on; at a whole scale the picture, drawn at the window's size in the
+// desktop's units, is enlarged by whole pixels.
 //
 // The picture fills the largest 4:3 rectangle the window holds, with black
 // bars beside it; window_scaler.h enlarges the page to it. Pixels go
