@@ -541,14 +541,21 @@ class WindowEndToEnd : public ::testing::Test {
     return part;
   }
 
-  // At scale 2 each pixel of the window's picture is a square of 2 x 2
-  // screen pixels of one colour; the first that is not, or "".
-  static std::string first_blurred(const Picture& page) {
+  // The screen's corner where the pointer rests, which weston draws over
+  // whatever is there.
+  static bool under_pointer(int screen_x, int screen_y) {
+    return screen_x >= 2048 - 48 && screen_y >= 1536 - 48;
+  }
+
+  // At scale 2 each pixel of the window's picture (at g on the screen) is a
+  // square of 2 x 2 screen pixels of one colour; the first that is not, or "".
+  static std::string first_blurred(const Picture& page, const Geometry& g) {
     if (page.width % 2 != 0 || page.height % 2 != 0)
       return "the picture is " + std::to_string(page.width) + " x " + std::to_string(page.height) +
              ", not whole pixels at scale 2";
     for (int y = 0; y < page.height; y += 2)
       for (int x = 0; x < page.width; x += 2) {
+        if (under_pointer(g.x + x, g.y + y + 1) || under_pointer(g.x + x + 1, g.y + y)) continue;
         const uint32_t p = page.at(x, y);
         if (page.at(x + 1, y) != p || page.at(x, y + 1) != p || page.at(x + 1, y + 1) != p)
           return "the 2 x 2 screen pixels at (" + std::to_string(x) + ", " + std::to_string(y) +
@@ -569,9 +576,14 @@ class WindowEndToEnd : public ::testing::Test {
         return "the picture is " + std::to_string(found.width) + " wide, not " +
                std::to_string(width);
       const Picture page = cut(screen, found);
-      const std::string blurred = first_blurred(page);
+      const std::string blurred = first_blurred(page, found);
       if (!blurred.empty()) return blurred;
-      return first_mismatch(samples, page, 640, 350);
+      std::vector<Sample> seen;
+      for (const Sample& s : samples)
+        if (!under_pointer(found.x + static_cast<int>((s.x + 0.5) * found.width / 640),
+                           found.y + static_cast<int>((s.y + 0.5) * found.height / 350)))
+          seen.push_back(s);
+      return first_mismatch(seen, page, 640, 350);
     });
     EXPECT_EQ(wrong, "") << "on weston's output";
     return wrong.empty() ? found : Geometry{};
