@@ -1174,9 +1174,9 @@ TEST_F(WindowEndToEnd, WindowOpensInsideTheWorkAreaUnderAWindowManager) {
 
 // Under Wayland (SDL's wayland video driver in weston, at scale 2): the first
 // picture and those after real keys are the headless ones, each pixel of
-// the window's picture a crisp square of 2 x 2 screen pixels; the keys save
-// what they save on X11; the hand-over keeps the window's size (the state
-// file gave 800 x 600); F11 fills the output with the page and brings the
+// the window's picture a crisp square of 2 x 2 screen pixels; the keys,
+// with modifiers and from the keypad too, save what they save on X11; the hand-over keeps the
+// window's size (the state file gave 800 x 600); F11 fills the output with the page and brings the
 // window back.
 TEST_F(WindowEndToEnd, RunsUnderWaylandAtScaleTwo) {
   fs::path headless = make_folder("headless");
@@ -1222,10 +1222,13 @@ TEST_F(WindowEndToEnd, RunsUnderWaylandAtScaleTwo) {
   };
   const Geometry opened = wait_for_page(output, samples[0], 1600);
   ASSERT_EQ(opened.width, 1600) << "the first picture";
-  type({"Down", "Y", "F2"});
+  // As in ModifiedAndKeypadKeysGiveTheConsolesCodes: the keypad's Down,
+  // Shift+F6 (Y) and F2 save "Blinking for keys" as Yes; n, Shift+F2 and
+  // Alt+F4 neither save nor hand over; F4 does.
+  type({"KP_Down", "shift+F6", "F2"});
   ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
       << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
-  type({"F4"});
+  type({"n", "shift+F2", "alt+F4", "F4"});
   ASSERT_EQ(wait_for_page(output, samples[1], 1600).width, 1600) << "the Paintbrush Menu";
   type({"5", "F2"});
   ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_paintbrush()))
@@ -1237,6 +1240,13 @@ TEST_F(WindowEndToEnd, RunsUnderWaylandAtScaleTwo) {
   EXPECT_EQ(full.y, 0) << "fullscreen";
   type({"F11"});
   EXPECT_EQ(wait_for_page(output, samples[2], 1600).width, 1600) << "back from fullscreen";
+  // The keypad's Down and Ctrl+F4 (colour code A, magenta) for the left
+  // ring finger, then F2.
+  type({"KP_Down", "ctrl+F4", "F2"});
+  Bytes magenta = after_paintbrush();
+  magenta[19] = 5;  // the ring finger's colour, after the little finger's three bytes
+  EXPECT_TRUE(wait_for_file(folder / "adjust.par", magenta))
+      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
 }
 
 }  // namespace
