@@ -303,13 +303,13 @@ class SdlDisplay : public Display {
     // window then covers its screen itself.
     fullscreen_by_hand_ = x11 && !x11_window_manager_running(window_, sdl.GetWindowWMInfo);
     if (remembered && remembered->fullscreen) switch_fullscreen();
-    // On X11 the window's own shared-memory image takes a changed rectangle
-    // as it is; SDL's default, a GL texture, redraws the whole window each
-    // time, which costs a core's worth on machines that draw GL in software.
     // Where the desktop scales windows (Wayland at scale 2), SDL shows the
     // window's picture through a texture of the window's size in the
     // desktop's units; enlarged by whole pixels, it stays crisp.
     sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // On X11 the window's own shared-memory image takes a changed rectangle
+    // as it is; SDL's default, a GL texture, redraws the whole window each
+    // time, which costs a core's worth on machines that draw GL in software.
     if (x11) {
       sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       tolerate_late_x11_wakeups();
