@@ -7,7 +7,8 @@
 // opens where the last one stood and its frame fits the work area. On
 // Wayland, which gives windows no place, only the size and fullscreen pass
 // on; at a whole scale the picture, drawn at the window's size in the
-// desktop's units, is enlarged by whole pixels.
+// desktop's units, reaches the screen through SDL's texture of the window,
+// which SDL enlarges by whole pixels (its default, nearest).
 //
 // The picture fills the largest 4:3 rectangle the window holds, with black
 // bars beside it; window_scaler.h enlarges the page to it. Pixels go
@@ -303,10 +304,6 @@ class SdlDisplay : public Display {
     // window then covers its screen itself.
     fullscreen_by_hand_ = x11 && !x11_window_manager_running(window_, sdl.GetWindowWMInfo);
     if (remembered && remembered->fullscreen) switch_fullscreen();
-    // Where the desktop scales windows (Wayland at scale 2), SDL shows the
-    // window's picture through a texture of the window's size in the
-    // desktop's units; enlarged by whole pixels, it stays crisp.
-    sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // On X11 the window's own shared-memory image takes a changed rectangle
     // as it is; SDL's default, a GL texture, redraws the whole window each
     // time, which costs a core's worth on machines that draw GL in software.
