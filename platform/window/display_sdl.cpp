@@ -87,6 +87,7 @@ namespace {
   X(SetWindowMinimumSize)           \
   X(SetWindowPosition)              \
   X(SetWindowSize)                  \
+  X(ShowWindow)                     \
   X(StartTextInput)                 \
   X(UpdateWindowSurfaceRects)       \
   X(UpperBlit)                      \
@@ -158,6 +159,10 @@ bool choose_video_drivers(const char** drivers, std::string* error) {
 // The name the desktop knows the window by: its WM_CLASS on X11 and its
 // app id on Wayland, which desktop entries and task bars match.
 constexpr const char* kDesktopName = "Keymarch";
+
+// The longest the window waits for the window manager to say which frame
+// it will get; one that does not answer by then is taken to give none.
+constexpr int kFrameAnswerMs = 250;
 
 // The longest a wait for window events sleeps before it looks again.
 constexpr long long kLongestWaitMs = 1000;
@@ -277,16 +282,34 @@ class SdlDisplay : public Display {
     // fullscreen state pass on. The place remembered elsewhere is kept for
     // the next start on X11.
     placed_ = std::strcmp(driver, "wayland") != 0;
-    // The frame's size is known once the window is mapped; the first place
-    // assumes none, and the window moves when its frame would not fit.
     SDL_Rect place = fitted_place(remembered, FrameExtents{});
     windowed_ = remembered ? *remembered : WindowPlacement{place.w, place.h, place.x, place.y};
     const int x = placed_ ? place.x : SDL_WINDOWPOS_UNDEFINED;
     const int y = placed_ ? place.y : SDL_WINDOWPOS_UNDEFINED;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // On X11 the window is shown once the window manager has said which
+    // frame it gets, at the place where that frame fits.
+    if (x11) flags |= SDL_WINDOW_HIDDEN;
     window_ = sdl.CreateWindow(title, x, y, place.w, place.h, flags);
     if (window_ == nullptr) return fail(error);
     windowed_.width = place.w, windowed_.height = place.h;
+    if (x11) {
+      FrameExtents frame;
+      if (x11_window_manager_running(window_, sdl.GetWindowWMInfo) &&
+          x11_request_frame_extents(window_, sdl.GetWindowWMInfo, kFrameAnswerMs, &frame.top,
+                                    &frame.left, &frame.bottom, &frame.right)) {
+        const SDL_Rect fitted = fitted_place(remembered, frame);
+        if (fitted.w != place.w || fitted.h != place.h)
+          sdl.SetWindowSize(window_, fitted.w, fitted.h);
+        // Not mapped yet, the window's place is its frame's.
+        if (fitted.x != place.x || fitted.y != place.y)
+          sdl.SetWindowPosition(window_, fitted.x, fitted.y);
+        place = fitted;
+      }
+      sdl.ShowWindow(window_);
+    }
+    // Where the window manager did not say, the frame is known once the
+    // window is mapped; the window moves then when its frame does not fit.
     if (placed_) {
       // The window manager names the frame before it maps the window; SDL
       // reads it with the events that came meanwhile.

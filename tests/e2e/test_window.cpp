@@ -209,6 +209,11 @@ std::vector<Sample> uniform_points(const Picture& ref) {
   return points;
 }
 
+std::string describe(const char* what, int x, int y, int width, int height) {
+  return std::string(what) + " " + std::to_string(width) + " x " + std::to_string(height) +
+         " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
 class WindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -495,9 +500,16 @@ class WindowEndToEnd : public ::testing::Test {
                  : "no desktop";
     });
     EXPECT_EQ(wrong, "") << "weston's desktop did not show";
-    // The pointer out of the way, in the corner that find_page ignores.
-    xdotool({"mousemove", "2047", "1535"});
+    park_pointer();
     return wrong.empty() ? output : 0;
+  }
+
+  // Moves weston's pointer into the output's bottom-right corner, away from
+  // the window. weston follows only the motions it sees, and at times sees
+  // none: its pointer then stays in the top-left corner.
+  void park_pointer() {
+    xdotool({"mousemove", "2046", "1534"});
+    xdotool({"mousemove", "2047", "1535"});
   }
 
   // The programs' environment for a window on weston.
@@ -513,19 +525,22 @@ class WindowEndToEnd : public ::testing::Test {
 
   // Where the page's picture stands on weston's black output: the window's
   // picture fills it 4:3, under a title bar where one is drawn. Found as
-  // the pixels brighter than the title bar's, less the pointer's corner;
+  // the pixels brighter than the title bar's, less the pointer's corners;
   // the picture is the lowest 4:3 part of them. Width 0 when there is none.
-  static Geometry find_page(const Picture& screen) {
+  static Geometry find_page(const Picture& screen, std::string* seen = nullptr) {
     int left = screen.width, right = -1, top = screen.height, bottom = -1;
     for (int y = 0; y < screen.height; ++y) {
       for (int x = 0; x < screen.width; ++x) {
-        if (x >= screen.width - 48 && y >= screen.height - 48) continue;
+        if (under_pointer(x, y)) continue;
         const uint32_t p = screen.at(x, y);
         if (((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40) continue;
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
       }
     }
+    if (seen != nullptr)
+      *seen =
+          right < left ? "nothing" : describe("", left, top, right - left + 1, bottom - top + 1);
     if (right < left) return Geometry{};
     const int width = right - left + 1, height = width * 3 / 4;
     if (bottom - top + 1 < height) return Geometry{};
@@ -541,10 +556,10 @@ class WindowEndToEnd : public ::testing::Test {
     return part;
   }
 
-  // The screen's corner where the pointer rests, which weston draws over
-  // whatever is there.
+  // The output's corners where weston's pointer rests (park_pointer), which
+  // it draws over whatever is there.
   static bool under_pointer(int screen_x, int screen_y) {
-    return screen_x >= 2048 - 48 && screen_y >= 1536 - 48;
+    return (screen_x >= 2048 - 48 && screen_y >= 1536 - 48) || (screen_x < 48 && screen_y < 48);
   }
 
   // At scale 2 each pixel of the window's picture (at g on the screen) is a
@@ -569,9 +584,16 @@ class WindowEndToEnd : public ::testing::Test {
   // place on the output, or width 0 (with a failure).
   Geometry wait_for_page(Window output, const std::vector<Sample>& samples, int width = 0) {
     Geometry found;
+    int status = 0;
     const std::string wrong = wait_for_picture(output, [&](const Picture& screen) {
-      found = find_page(screen);
-      if (found.width < 640) return std::string("no picture");
+      if (program_ > 0 && waitpid(program_, &status, WNOHANG) == program_) {
+        program_ = 0;
+        return "the program ended (" + describe_status(status) + ")";
+      }
+      if (program_ == 0) return std::string("no program");
+      std::string bright;
+      found = find_page(screen, &bright);
+      if (found.width < 640) return "no picture: the bright part is " + bright;
       if (width != 0 && found.width != width)
         return "the picture is " + std::to_string(found.width) + " wide, not " +
                std::to_string(width);
@@ -1038,11 +1060,6 @@ TEST_F(WindowEndToEnd, LostDisplayEndsTheProgram) {
             std::string::npos);
 }
 
-std::string describe(const char* what, int x, int y, int width, int height) {
-  return std::string(what) + " " + std::to_string(width) + " x " + std::to_string(height) +
-         " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-}
-
 // Under a window manager that frames the window (openbox: a title bar and
 // borders), the window stands where it stood, to the pixel and at its size,
 // after twenty hand-overs (F4 once, then F3, which starts the Paintbrush
@@ -1175,9 +1192,9 @@ TEST_F(WindowEndToEnd, WindowOpensInsideTheWorkAreaUnderAWindowManager) {
 // Under Wayland (SDL's wayland video driver in weston, at scale 2): the first
 // picture and those after real keys are the headless ones, each pixel of
 // the window's picture a crisp square of 2 x 2 screen pixels; the keys,
-// with modifiers and from the keypad too, save what they save on X11; the hand-over keeps the
-// window's size (the state file gave 800 x 600); F11 fills the output with the page and brings the
-// window back.
+// with modifiers and from the keypad too, save what they save on X11; the
+// hand-over keeps the window's size (the state file gave 640 x 480); F11
+// fills the output with the page and brings the window back.
 TEST_F(WindowEndToEnd, RunsUnderWaylandAtScaleTwo) {
   fs::path headless = make_folder("headless");
   const fs::path first = root_ / "first.png", paintbrush = root_ / "paintbrush.png",
@@ -1208,7 +1225,9 @@ TEST_F(WindowEndToEnd, RunsUnderWaylandAtScaleTwo) {
   const fs::path folder = make_folder("window");
   const fs::path state = root_ / "state" / "keymarch" / "window";
   fs::create_directories(state.parent_path());
-  const std::string remembered = "width=800 height=600 x=3000 y=20 fullscreen=no\n";
+  // Small enough that weston's placement, which picks a place at random
+  // and leaves the title bar out of its sums, always shows the whole page.
+  const std::string remembered = "width=640 height=480 x=3000 y=20 fullscreen=no\n";
   write_file(state, Bytes(remembered.begin(), remembered.end()));
   program_ = start({"./adjust.exe", "S", "tester", "01", "02", "03", "04"}, wayland_environment(),
                    folder, log_);
@@ -1220,8 +1239,8 @@ TEST_F(WindowEndToEnd, RunsUnderWaylandAtScaleTwo) {
     xdotool(args, &status);
     EXPECT_EQ(status, 0) << "xdotool key failed";
   };
-  const Geometry opened = wait_for_page(output, samples[0], 1600);
-  ASSERT_EQ(opened.width, 1600) << "the first picture";
+  const Geometry opened = wait_for_page(output, samples[0], 1280);
+  ASSERT_EQ(opened.width, 1280) << "the first picture";
   // As in ModifiedAndKeypadKeysGiveTheConsolesCodes: the keypad's Down,
   // Shift+F6 (Y) and F2 save "Blinking for keys" as Yes; n, Shift+F2 and
   // Alt+F4 neither save nor hand over; F4 does.
@@ -1229,17 +1248,17 @@ TEST_F(WindowEndToEnd, RunsUnderWaylandAtScaleTwo) {
   ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
       << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
   type({"n", "shift+F2", "alt+F4", "F4"});
-  ASSERT_EQ(wait_for_page(output, samples[1], 1600).width, 1600) << "the Paintbrush Menu";
+  ASSERT_EQ(wait_for_page(output, samples[1], 1280).width, 1280) << "the Paintbrush Menu";
   type({"5", "F2"});
   ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_paintbrush()))
       << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
-  EXPECT_EQ(wait_for_page(output, samples[2], 1600).width, 1600) << "after the keys";
+  EXPECT_EQ(wait_for_page(output, samples[2], 1280).width, 1280) << "after the keys";
 
   type({"F11"});
   const Geometry full = wait_for_page(output, samples[2], 2048);
   EXPECT_EQ(full.y, 0) << "fullscreen";
   type({"F11"});
-  EXPECT_EQ(wait_for_page(output, samples[2], 1600).width, 1600) << "back from fullscreen";
+  EXPECT_EQ(wait_for_page(output, samples[2], 1280).width, 1280) << "back from fullscreen";
   // The keypad's Down and Ctrl+F4 (colour code A, magenta) for the left
   // ring finger, then F2.
   type({"KP_Down", "ctrl+F4", "F2"});
