@@ -7,11 +7,11 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev liblcms2-dev \
-                console-data hershey-fonts-data
+RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libdecor-0-plugin-1-cairo libpng-dev zlib1g-dev \
+                liblcms2-dev console-data hershey-fonts-data
 PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
-            xvfb xdotool x11-apps libx11-dev libxdamage-dev libxtst-dev clang libclang-rt-14-dev \
-            clang-format valgrind \
+            xvfb xdotool x11-apps libx11-dev libxdamage-dev libxtst-dev openbox weston \
+            clang libclang-rt-14-dev clang-format valgrind \
             desktop-file-utils man-db dpkg-dev appstream lintian
 
 # The programs a user runs; `make run` builds only these.

@@ -3,8 +3,12 @@
 // The window opens where the last one was (a hand-over's or the state
 // file's placement) or at a size that suits the screen; F11 and Alt+Enter
 // switch it to the desktop's fullscreen and back, and never reach the
-// programs. It is high-DPI aware: the picture is drawn at the window's real
-// pixel size.
+// programs. A place is that of the window manager's frame, so that a window
+// opens where the last one stood and its frame fits the work area. On
+// Wayland, which gives windows no place, only the size and fullscreen pass
+// on; at a whole scale the picture, drawn at the window's size in the
+// desktop's units, reaches the screen through SDL's texture of the window,
+// which SDL enlarges by whole pixels (its default, nearest).
 //
 // The picture fills the largest 4:3 rectangle the window holds, with black
 // bars beside it; window_scaler.h enlarges the page to it. Pixels go
@@ -52,6 +56,10 @@ namespace {
 // app id on Wayland, which desktop entries and task bars match.
 constexpr const char* kDesktopName = "Keymarch";
 
+// The longest the window waits for the window manager to say which frame
+// it will get; one that does not answer by then is taken to give none.
+constexpr int kFrameAnswerMs = 250;
+
 // The longest a wait for window events sleeps before it looks again.
 constexpr long long kLongestWaitMs = 1000;
 
@@ -95,6 +103,50 @@ std::optional<SDL_Rect> usable_area_at(int x, int y) {
   return std::nullopt;
 }
 
+// What a window manager draws around the window (title bar, borders), in
+// the desktop's units; all 0 without one.
+struct FrameExtents {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// Where the window goes: the frame's top-left corner (x, y) and the
+// window's own size (w, h). A place is kept as its frame's corner, since
+// that is what a window manager puts where it is asked to; the window's
+// own corner lies the frame's width further in. The remembered placement
+// is moved onto the usable area of its display (the work area the window
+// manager gives, less panels) where its frame runs over an edge; a frame
+// whose display is gone goes in the middle of the first display, and a
+// size whose frame no longer fits gives way to the default size, its frame
+// in the middle.
+SDL_Rect fitted_place(const std::optional<WindowPlacement>& remembered, const FrameExtents& frame) {
+  SDL_Rect first{0, 0, 1024, 768};
+  sdl.GetDisplayUsableBounds(0, &first);
+  const int frame_wide = frame.left + frame.right, frame_high = frame.top + frame.bottom;
+  auto fit = [&](SDL_Rect place, const SDL_Rect& usable) {
+    place.x = std::max(usable.x, std::min(place.x, usable.x + usable.w - place.w - frame_wide));
+    place.y = std::max(usable.y, std::min(place.y, usable.y + usable.h - place.h - frame_high));
+    return place;
+  };
+  auto centred = [&](int w, int h) {
+    return fit(SDL_Rect{first.x + (first.w - w - frame_wide) / 2,
+                        first.y + (first.h - h - frame_high) / 2, w, h},
+               first);
+  };
+  if (remembered) {
+    const SDL_Rect place{remembered->x, remembered->y, remembered->width, remembered->height};
+    const std::optional<SDL_Rect> usable =
+        usable_area_at(place.x + (place.w + frame_wide) / 2, place.y + (place.h + frame_high) / 2);
+    if (!usable) {
+      if (place.w + frame_wide <= first.w && place.h + frame_high <= first.h)
+        return centred(place.w, place.h);
+    } else if (place.w + frame_wide <= usable->w && place.h + frame_high <= usable->h) {
+      return fit(place, *usable);
+    }
+  }
+  const WindowSize size = default_window_size(first.w, first.h);
+  return centred(size.width, size.height);
+}
+
 class SdlDisplay : public Display {
  public:
   ~SdlDisplay() override {
@@ -120,13 +172,52 @@ class SdlDisplay : public Display {
         *error += std::string(" on DISPLAY=") + display;
       return false;
     }
-    const bool x11 = std::strcmp(sdl.GetCurrentVideoDriver(), "x11") == 0;
-    SDL_Rect place = first_place(remembered);
+    const char* driver = sdl.GetCurrentVideoDriver();
+    const bool x11 = std::strcmp(driver, "x11") == 0;
+    // Wayland tells a window nothing of its place and takes no place for
+    // it: the compositor puts it where it likes, and only its size and
+    // fullscreen state pass on. The place remembered elsewhere is kept for
+    // the next start on X11.
+    placed_ = std::strcmp(driver, "wayland") != 0;
+    SDL_Rect place = fitted_place(remembered, FrameExtents{});
+    windowed_ = remembered ? *remembered : WindowPlacement{place.w, place.h, place.x, place.y};
+    const int x = placed_ ? place.x : SDL_WINDOWPOS_UNDEFINED;
+    const int y = placed_ ? place.y : SDL_WINDOWPOS_UNDEFINED;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = sdl.CreateWindow(title, place.x, place.y, place.w, place.h, flags);
+    // On X11 the window is shown once the window manager has said which
+    // frame it gets, at the place where that frame fits.
+    if (x11) flags |= SDL_WINDOW_HIDDEN;
+    window_ = sdl.CreateWindow(title, x, y, place.w, place.h, flags);
     if (window_ == nullptr) return fail(error);
-    windowed_ = WindowPlacement{place.w, place.h, place.x, place.y, false};
-    sdl.GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    windowed_.width = place.w, windowed_.height = place.h;
+    if (x11) {
+      FrameExtents frame;
+      if (x11_window_manager_running(window_, sdl.GetWindowWMInfo) &&
+          x11_request_frame_extents(window_, sdl.GetWindowWMInfo, kFrameAnswerMs, &frame.top,
+                                    &frame.left, &frame.bottom, &frame.right)) {
+        const SDL_Rect fitted = fitted_place(remembered, frame);
+        if (fitted.w != place.w || fitted.h != place.h)
+          sdl.SetWindowSize(window_, fitted.w, fitted.h);
+        // Not mapped yet, the window's place is its frame's.
+        if (fitted.x != place.x || fitted.y != place.y)
+          sdl.SetWindowPosition(window_, fitted.x, fitted.y);
+        place = fitted;
+      }
+      sdl.ShowWindow(window_);
+    }
+    // Where the window manager did not say, the frame is known once the
+    // window is mapped; the window moves then when its frame does not fit.
+    if (placed_) {
+      // The window manager names the frame before it maps the window; SDL
+      // reads it with the events that came meanwhile.
+      sdl.PumpEvents();
+      const FrameExtents frame = frame_extents();
+      const SDL_Rect fitted = fitted_place(remembered, frame);
+      if (fitted.w != place.w || fitted.h != place.h)
+        sdl.SetWindowSize(window_, fitted.w, fitted.h);
+      if (fitted.x != place.x || fitted.y != place.y) move_frame_to(fitted.x, fitted.y);
+      windowed_ = WindowPlacement{fitted.w, fitted.h, fitted.x, fitted.y, false};
+    }
     sdl.SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     if (icon.size > 0) set_icon(icon);
     // A bare X server has nobody to act on a request for fullscreen; the
@@ -224,7 +315,7 @@ class SdlDisplay : public Display {
     WindowPlacement now = windowed_;
     now.fullscreen = fullscreen();
     if (!now.fullscreen) {
-      sdl.GetWindowPosition(window_, &now.x, &now.y);
+      if (placed_) frame_position(&now.x, &now.y);
       sdl.GetWindowSize(window_, &now.width, &now.height);
     }
     return now;
@@ -255,7 +346,7 @@ class SdlDisplay : public Display {
     if (covering_) {
       covering_ = false;
       sdl.SetWindowSize(window_, windowed_.width, windowed_.height);
-      sdl.SetWindowPosition(window_, windowed_.x, windowed_.y);
+      move_frame_to(windowed_.x, windowed_.y);
       return;
     }
     SDL_Rect bounds;
@@ -266,29 +357,29 @@ class SdlDisplay : public Display {
     sdl.SetWindowSize(window_, bounds.w, bounds.h);
   }
 
-  // Where the window opens: the remembered placement, moved onto the
-  // usable area of its display where it runs over an edge; in the middle of
-  // the first display when its display is gone, and at the default size when
-  // its size no longer fits.
-  static SDL_Rect first_place(const std::optional<WindowPlacement>& remembered) {
-    SDL_Rect first{0, 0, 1024, 768};
-    sdl.GetDisplayUsableBounds(0, &first);
-    if (remembered) {
-      SDL_Rect place{remembered->x, remembered->y, remembered->width, remembered->height};
-      std::optional<SDL_Rect> usable = usable_area_at(place.x, place.y);
-      if (!usable) {
-        usable = first;
-        place.x = first.x + (first.w - place.w) / 2;
-        place.y = first.y + (first.h - place.h) / 2;
-      }
-      if (place.w <= usable->w && place.h <= usable->h) {
-        place.x = std::clamp(place.x, usable->x, usable->x + usable->w - place.w);
-        place.y = std::clamp(place.y, usable->y, usable->y + usable->h - place.h);
-        return place;
-      }
-    }
-    const WindowSize size = default_window_size(first.w, first.h);
-    return SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height};
+  // The window manager's frame around the window, as it says
+  // (_NET_FRAME_EXTENTS on X11); none where it says nothing.
+  FrameExtents frame_extents() const {
+    FrameExtents frame;
+    if (sdl.GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+        0)
+      return FrameExtents{};
+    return frame;
+  }
+
+  // The frame's top-left corner: where the window stands, as a window
+  // manager places it. SDL gives the window's own corner.
+  void frame_position(int* x, int* y) const {
+    const FrameExtents frame = frame_extents();
+    sdl.GetWindowPosition(window_, x, y);
+    *x -= frame.left, *y -= frame.top;
+  }
+
+  // Moves the window so that its frame's corner is at (x, y): SDL places
+  // the window's own corner once it knows the frame.
+  void move_frame_to(int x, int y) {
+    const FrameExtents frame = frame_extents();
+    sdl.SetWindowPosition(window_, x + frame.left, y + frame.top);
   }
 
   void set_icon(const WindowIcon& icon) {
@@ -311,7 +402,7 @@ class SdlDisplay : public Display {
             if (has_page_) draw_all();
             break;
           case SDL_WINDOWEVENT_MOVED:
-            if (!fullscreen()) windowed_.x = event.window.data1, windowed_.y = event.window.data2;
+            if (placed_ && !fullscreen()) frame_position(&windowed_.x, &windowed_.y);
             break;
           case SDL_WINDOWEVENT_RESIZED:
             if (!fullscreen())
@@ -477,6 +568,7 @@ class SdlDisplay : public Display {
   // The surface format the scaler's colours are in, or this for the canvas.
   const void* colours_for_ = nullptr;
   WindowPlacement windowed_;         // the last place and size out of fullscreen
+  bool placed_ = true;               // the window has a place it can know and set (not Wayland)
   bool fullscreen_by_hand_ = false;  // no window manager: cover the display ourselves
   bool covering_ = false;            // fullscreen by hand now
   bool closed_ = false;

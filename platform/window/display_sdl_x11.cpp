@@ -7,9 +7,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -105,4 +107,51 @@ bool choose_video_drivers(const char** drivers, std::string* error) {
   }
   *drivers = x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland";
   return true;
+}
+
+bool x11_request_frame_extents(SDL_Window* window,
+                               SDL_bool (*get_info)(SDL_Window*, SDL_SysWMinfo*), int wait_ms,
+                               int* top, int* left, int* bottom, int* right) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (get_info(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  auto intern = X11_FUNCTION(XInternAtom);
+  auto property = X11_FUNCTION(XGetWindowProperty);
+  auto root_of = X11_FUNCTION(XDefaultRootWindow);
+  auto send = X11_FUNCTION(XSendEvent);
+  auto flush = X11_FUNCTION(XFlush);
+  auto release = X11_FUNCTION(XFree);
+  if (intern == nullptr || property == nullptr || root_of == nullptr || send == nullptr ||
+      flush == nullptr || release == nullptr)
+    return false;
+  Display* display = info.info.x11.display;
+  const Window own = info.info.x11.window;
+  const Atom extents = intern(display, "_NET_FRAME_EXTENTS", False);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = own;
+  request.xclient.message_type = intern(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  send(display, root_of(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+       &request);
+  flush(display);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = property(display, own, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                                &count, &after, &data);
+    const bool answered = status == Success && type == XA_CARDINAL && format == 32 && count == 4;
+    if (answered) {
+      const long* sizes = reinterpret_cast<const long*>(data);  // left, right, top, bottom
+      *left = static_cast<int>(sizes[0]), *right = static_cast<int>(sizes[1]);
+      *top = static_cast<int>(sizes[2]), *bottom = static_cast<int>(sizes[3]);
+    }
+    if (data != nullptr) release(data);
+    if (answered) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }

@@ -43,3 +43,12 @@ bool x11_window_manager_running(SDL_Window* window,
 // The descriptor of the X connection an SDL window lives on, or -1 when it
 // is not on X11.
 int x11_connection_fd(SDL_Window* window, SDL_bool (*get_info)(SDL_Window*, SDL_SysWMinfo*));
+
+// Asks the window manager which frame (title bar and borders) it will put
+// around an SDL window that is not mapped yet, and waits at most wait_ms for
+// the answer (_NET_REQUEST_FRAME_EXTENTS, then _NET_FRAME_EXTENTS): its
+// sizes into top, left, bottom and right. False when nobody answers or the
+// window is not on X11.
+bool x11_request_frame_extents(SDL_Window* window,
+                               SDL_bool (*get_info)(SDL_Window*, SDL_SysWMinfo*), int wait_ms,
+                               int* top, int* left, int* bottom, int* right);

@@ -19,3 +19,8 @@ bool x11_window_manager_running(SDL_Window*, SDL_bool (*)(SDL_Window*, SDL_SysWM
 int x11_connection_fd(SDL_Window*, SDL_bool (*)(SDL_Window*, SDL_SysWMinfo*)) {
   return -1;
 }
+
+bool x11_request_frame_extents(SDL_Window*, SDL_bool (*)(SDL_Window*, SDL_SysWMinfo*), int, int*,
+                               int*, int*, int*) {
+  return false;
+}

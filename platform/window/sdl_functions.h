@@ -30,6 +30,7 @@ extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, struct SDL_SysWMinfo
   X(GetError)                       \
   X(GetNumVideoDisplays)            \
   X(GetTicks64)                     \
+  X(GetWindowBordersSize)           \
   X(GetWindowDisplayIndex)          \
   X(GetWindowFlags)                 \
   X(GetWindowPosition)              \
@@ -39,6 +40,7 @@ extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, struct SDL_SysWMinfo
   X(InitSubSystem)                  \
   X(MapRGB)                         \
   X(PollEvent)                      \
+  X(PumpEvents)                     \
   X(Quit)                           \
   X(SetHint)                        \
   X(SetWindowFullscreen)            \
@@ -48,6 +50,7 @@ extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, struct SDL_SysWMinfo
   X(SetWindowSize)                  \
   X(ShowMessageBox)                 \
   X(ShowSimpleMessageBox)           \
+  X(ShowWindow)                     \
   X(StartTextInput)                 \
   X(UpdateWindowSurfaceRects)       \
   X(UpperBlit)                      \

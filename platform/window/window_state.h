@@ -11,7 +11,10 @@
 //   width=960 height=720 x=160 y=90 fullscreen=no
 //
 // width and height are the size of the window (not fullscreen) in the
-// desktop's units, x and y the place of its top-left corner. A file that is
+// desktop's units, x and y the place of the top-left corner of its frame
+// (the window manager's title bar and borders), which is what a window
+// manager places; Wayland gives none, and a window there passes on the
+// place it was given. A file that is
 // missing, unreadable or damaged in any way counts as none, and a failure to
 // write it changes nothing else: the window opens at its default size.
 //

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 // Xlib defines macros (None, Bool, Status) that must come after gtest.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -207,6 +209,11 @@ std::vector<Sample> uniform_points(const Picture& ref) {
   return points;
 }
 
+std::string describe(const char* what, int x, int y, int width, int height) {
+  return std::string(what) + " " + std::to_string(width) + " x " + std::to_string(height) +
+         " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
 class WindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -223,6 +230,7 @@ class WindowEndToEnd : public ::testing::Test {
 
   void TearDown() override {
     stop(program_);
+    stop(manager_);
     if (display_ != nullptr) XCloseDisplay(display_);
     stop(xvfb_);
     if (!root_.empty()) {
@@ -336,6 +344,8 @@ class WindowEndToEnd : public ::testing::Test {
   Window settings_menu_in_window(fs::path* folder, const std::string& screen = "1600x1200x24") {
     start_xvfb(screen);
     if (HasFatalFailure()) return 0;
+    if (under_openbox_) start_openbox();
+    if (IsSkipped() || HasFatalFailure()) return 0;
     *folder = make_folder("window");
     program_ = start({"./adjust.exe", "S", "tester", "01", "02", "03", "04"}, window_environment(),
                      *folder, log_);
@@ -381,6 +391,227 @@ class WindowEndToEnd : public ::testing::Test {
     return g;
   }
 
+  // A property of 32-bit items of a window (CARDINAL or WINDOW); empty
+  // when the window has none.
+  std::vector<long> long_property(Window window, const char* name) {
+    Atom type;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 64, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32)
+      values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data != nullptr) XFree(data);
+    return values;
+  }
+
+  // Starts openbox, a window manager that frames each window with a title
+  // bar and borders, on the virtual display; once it manages the screen.
+  void start_openbox() {
+    if (!on_path("openbox")) GTEST_SKIP() << "openbox is not installed (make deps installs it)";
+    manager_ = start({"openbox"}, environment_with({{"DISPLAY", display_name_}}, {}), root_, log_);
+    auto deadline = ClockType::now() + kPatience;
+    while (ClockType::now() < deadline &&
+           (long_property(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK").empty() ||
+            long_property(DefaultRootWindow(display_), "_NET_WORKAREA").size() < 4))
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(long_property(DefaultRootWindow(display_), "_NET_WORKAREA").empty())
+        << "openbox did not start";
+  }
+
+  // The window's frame as the window manager draws it: the window's own
+  // geometry grown by _NET_FRAME_EXTENTS.
+  Geometry frame_geometry(Window window) {
+    Geometry g = window_geometry(window);
+    const std::vector<long> frame = long_property(window, "_NET_FRAME_EXTENTS");
+    if (frame.size() != 4) return g;  // left, right, top, bottom
+    return Geometry{g.x - static_cast<int>(frame[0]), g.y - static_cast<int>(frame[2]),
+                    g.width + static_cast<int>(frame[0] + frame[1]),
+                    g.height + static_cast<int>(frame[2] + frame[3])};
+  }
+
+  // The window with this title other than `old` once the program has drawn
+  // it; 0 (and a failure) when none comes.
+  Window drawn_window_other_than(const std::string& title, Window old) {
+    auto deadline = ClockType::now() + kPatience;
+    while (ClockType::now() < deadline) {
+      int status = 0;
+      if (program_ > 0 && waitpid(program_, &status, WNOHANG) == program_) {
+        ADD_FAILURE() << "the program ended (" << describe_status(status) << ")";
+        program_ = 0;
+        return 0;
+      }
+      const std::string found = xdotool({"search", "--onlyvisible", "--name", title});
+      for (size_t at = 0; at < found.size();) {
+        const size_t end = found.find('\n', at);
+        const Window id = std::strtoul(found.substr(at, end - at).c_str(), nullptr, 10);
+        if (id != 0 && id != old) return wait_until_drawn(id) ? id : 0;
+        at = end == std::string::npos ? found.size() : end + 1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "no new window \"" << title << "\" appeared";
+    return 0;
+  }
+
+  // Starts weston, a Wayland compositor, in a window of the virtual X
+  // display: its output 1024 x 768 at scale 2, so 2048 x 1536 pixels on
+  // a black desktop without a panel. Its X window gets the keys xdotool
+  // types and passes them to the Wayland window in front. The X window,
+  // once the compositor's desktop shows.
+  Window start_weston() {
+    if (!on_path("weston")) {
+      [&] { GTEST_SKIP() << "weston is not installed (make deps installs it)"; }();
+      return 0;
+    }
+    start_xvfb("2048x1536x24");
+    if (HasFatalFailure()) return 0;
+    runtime_ = root_ / "runtime";
+    fs::create_directory(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
+    const fs::path config = root_ / "weston.ini";
+    const std::string ini =
+        "[core]\nidle-time=0\n[shell]\nbackground-color=0xff000000\npanel-position=none\n"
+        "locking=false\n";
+    write_file(config, Bytes(ini.begin(), ini.end()));
+    manager_ =
+        start({"weston", "--backend=x11-backend.so", "--use-pixman", "--scale=2", "--width=1024",
+               "--height=768", "--socket=keymarch-e2e", "--config=" + config.string()},
+              environment_with({{"DISPLAY", display_name_}, {"XDG_RUNTIME_DIR", runtime_.string()}},
+                               {"WAYLAND_DISPLAY"}),
+              root_, log_);
+    // Its X window has a class, and a title only as _NET_WM_NAME.
+    Window output = 0;
+    auto deadline = ClockType::now() + kPatience;
+    while (output == 0 && ClockType::now() < deadline) {
+      const std::string found = xdotool({"search", "--onlyvisible", "--class", "Weston"});
+      output = std::strtoul(found.c_str(), nullptr, 10);
+      if (output == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (output == 0) {
+      ADD_FAILURE() << "weston's window did not appear";
+      return 0;
+    }
+    // The desktop shell has drawn its (black) background.
+    const std::string wrong = wait_for_picture(output, [](const Picture& shown) {
+      return shown.width == 2048 && shown.at(1024, 768) == 0 && shown.at(10, 10) == 0
+                 ? ""
+                 : "no desktop";
+    });
+    EXPECT_EQ(wrong, "") << "weston's desktop did not show";
+    park_pointer();
+    return wrong.empty() ? output : 0;
+  }
+
+  // Moves weston's pointer into the output's bottom-right corner, away from
+  // the window. weston follows only the motions it sees, and at times sees
+  // none: its pointer then stays in the top-left corner.
+  void park_pointer() {
+    xdotool({"mousemove", "2046", "1534"});
+    xdotool({"mousemove", "2047", "1535"});
+  }
+
+  // The programs' environment for a window on weston.
+  std::vector<std::string> wayland_environment() {
+    return environment_with(
+        {{"WAYLAND_DISPLAY", "keymarch-e2e"},
+         {"XDG_RUNTIME_DIR", runtime_.string()},
+         {"SDL_VIDEODRIVER", "wayland"},
+         {"XDG_STATE_HOME", (root_ / "state").string()},
+         {"LSAN_OPTIONS", "suppressions=" KEYMARCH_E2E_LSAN}},
+        {"DISPLAY", "KEYMARCH_VIDEO", "KEYMARCH_KEYS", "KEYMARCH_KEYS_POS", "KEYMARCH_WINDOW"});
+  }
+
+  // Where the page's picture stands on weston's black output: the window's
+  // picture fills it 4:3, under a title bar where one is drawn. Found as
+  // the pixels brighter than the title bar's, less the pointer's corners;
+  // the picture is the lowest 4:3 part of them. Width 0 when there is none.
+  static Geometry find_page(const Picture& screen, std::string* seen = nullptr) {
+    int left = screen.width, right = -1, top = screen.height, bottom = -1;
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 0; x < screen.width; ++x) {
+        if (under_pointer(x, y)) continue;
+        const uint32_t p = screen.at(x, y);
+        if (((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    if (seen != nullptr)
+      *seen =
+          right < left ? "nothing" : describe("", left, top, right - left + 1, bottom - top + 1);
+    if (right < left) return Geometry{};
+    const int width = right - left + 1, height = width * 3 / 4;
+    if (bottom - top + 1 < height) return Geometry{};
+    return Geometry{left, bottom + 1 - height, width, height};
+  }
+
+  // The part of the picture at g.
+  static Picture cut(const Picture& screen, const Geometry& g) {
+    Picture part;
+    part.width = g.width, part.height = g.height;
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x) part.rgb.push_back(screen.at(g.x + x, g.y + y));
+    return part;
+  }
+
+  // The output's corners where weston's pointer rests (park_pointer), which
+  // it draws over whatever is there.
+  static bool under_pointer(int screen_x, int screen_y) {
+    return (screen_x >= 2048 - 48 && screen_y >= 1536 - 48) || (screen_x < 48 && screen_y < 48);
+  }
+
+  // At scale 2 each pixel of the window's picture (at g on the screen) is a
+  // square of 2 x 2 screen pixels of one colour; the first that is not, or "".
+  static std::string first_blurred(const Picture& page, const Geometry& g) {
+    if (page.width % 2 != 0 || page.height % 2 != 0)
+      return "the picture is " + std::to_string(page.width) + " x " + std::to_string(page.height) +
+             ", not whole pixels at scale 2";
+    for (int y = 0; y < page.height; y += 2)
+      for (int x = 0; x < page.width; x += 2) {
+        if (under_pointer(g.x + x, g.y + y + 1) || under_pointer(g.x + x + 1, g.y + y)) continue;
+        const uint32_t p = page.at(x, y);
+        if (page.at(x + 1, y) != p || page.at(x, y + 1) != p || page.at(x + 1, y + 1) != p)
+          return "the 2 x 2 screen pixels at (" + std::to_string(x) + ", " + std::to_string(y) +
+                 ") of the picture differ";
+      }
+    return "";
+  }
+
+  // Waits until weston's output shows the page's picture matching the
+  // samples, crisp at scale 2 and, when width is not 0, that wide; its
+  // place on the output, or width 0 (with a failure).
+  Geometry wait_for_page(Window output, const std::vector<Sample>& samples, int width = 0) {
+    Geometry found;
+    int status = 0;
+    const std::string wrong = wait_for_picture(output, [&](const Picture& screen) {
+      if (program_ > 0 && waitpid(program_, &status, WNOHANG) == program_) {
+        program_ = 0;
+        return "the program ended (" + describe_status(status) + ")";
+      }
+      if (program_ == 0) return std::string("no program");
+      std::string bright;
+      found = find_page(screen, &bright);
+      if (found.width < 640) return "no picture: the bright part is " + bright;
+      if (width != 0 && found.width != width)
+        return "the picture is " + std::to_string(found.width) + " wide, not " +
+               std::to_string(width);
+      const Picture page = cut(screen, found);
+      const std::string blurred = first_blurred(page, found);
+      if (!blurred.empty()) return blurred;
+      std::vector<Sample> seen;
+      for (const Sample& s : samples)
+        if (!under_pointer(found.x + static_cast<int>((s.x + 0.5) * found.width / 640),
+                           found.y + static_cast<int>((s.y + 0.5) * found.height / 350)))
+          seen.push_back(s);
+      return first_mismatch(seen, page, 640, 350);
+    });
+    EXPECT_EQ(wrong, "") << "on weston's output";
+    return wrong.empty() ? found : Geometry{};
+  }
+
   // Clicks page pixel (x, y) in the window with a mouse button, where the
   // picture stands in it (the largest 4:3 rectangle, centred).
   void click_page(Window window, int x, int y, int button = 1) {
@@ -401,7 +632,10 @@ class WindowEndToEnd : public ::testing::Test {
     Window window = wait_for_window(title);
     if (window == 0) return 0;
     if (!wait_until_drawn(window)) {
-      ADD_FAILURE() << "the " << title << " window stays empty";
+      const Geometry g = window_geometry(window);
+      // The X server gives no picture of a window that runs off the screen.
+      ADD_FAILURE() << "the " << title << " window stays empty or cannot be read: " << g.width
+                    << " x " << g.height << " at (" << g.x << ", " << g.y << ")";
       return 0;
     }
     return window;
@@ -576,71 +810,153 @@ class WindowEndToEnd : public ::testing::Test {
     return "";
   }
 
+  void keys_save_the_file_and_show_the_headless_picture() {
+    // The reference: the same keys from a key script, headless, with a snapshot.
+    fs::path headless = make_folder("headless");
+    fs::path reference = root_ / "reference.png";
+    write_file(root_ / "keys.txt", [&] {
+      std::string script = "<down> Y <f2> <f4> 5 <f2> shot:" + reference.string() + "\n";
+      return Bytes(script.begin(), script.end());
+    }());
+    pid_t headless_run = start(
+        {"./adjust.exe", "S", "tester", "01", "02", "03", "04"},
+        environment_with({{"KEYMARCH_VIDEO", "headless"}, {"KEYMARCH_KEYS", (root_ / "keys.txt")}},
+                         {"KEYMARCH_KEYS_POS", "KEYMARCH_WINDOW"}),
+        headless, log_);
+    int status = 0;
+    ASSERT_TRUE(wait_for(headless_run, &status)) << "the headless run did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
+    ASSERT_EQ(hex(read_file(headless / "adjust.par")), hex(after_paintbrush()))
+        << "the headless run saved something else";
+    testsupport::PngPicture ref;
+    std::string error;
+    ASSERT_TRUE(testsupport::read_png(reference, &ref, &error)) << "snapshot: " << error;
+    ASSERT_EQ(ref.width, 640);
+    ASSERT_EQ(ref.height, 350);
+    // The reference holds the new colour in row 1's "Your choice" swatch.
+    ASSERT_EQ(ref.at(378, 68), 0x55FF55u);
+    std::vector<Sample> samples = uniform_points(ref);
+    std::map<uint32_t, int> colours;
+    for (const Sample& s : samples) ++colours[s.rgb];
+    ASSERT_GE(colours.size(), 8u) << "too few colours to compare";
+
+    // The same keys as real key events into real windows.
+    fs::path folder;
+    Window settings = settings_menu_in_window(&folder);
+    if (IsSkipped()) return;
+    ASSERT_NE(settings, 0u);
+    type_into(settings, {"Down", "Y", "F2"});
+    ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
+        << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+
+    type_into(settings, {"F4"});
+    Window paintbrush = drawn_window("Paintbrush Menu");
+    ASSERT_NE(paintbrush, 0u);
+    type_into(paintbrush, {"5", "F2"});
+    ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_paintbrush()))
+        << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+
+    // The window may still show the pressed F2 key for a moment.
+    const std::string mismatch = wait_for_picture(paintbrush, [&](const Picture& shown) {
+      return first_mismatch(samples, shown, ref.width, ref.height);
+    });
+    EXPECT_EQ(mismatch, "") << "the window differs from the headless snapshot (" << samples.size()
+                            << " sample points)";
+
+    // Closing the window ends the program with status 0, saving nothing more.
+    close_window(paintbrush);
+    ASSERT_TRUE(wait_for(program_, &status)) << "closing the window did not end the program";
+    program_ = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
+    EXPECT_EQ(hex(read_file(folder / "adjust.par")), hex(after_paintbrush()));
+  }
+
+  void window_fits_a_small_screen_and_f11_fills_it() {
+    fs::path folder;
+    Window settings = settings_menu_in_window(&folder, "1024x600x24");
+    if (IsSkipped()) return;
+    ASSERT_NE(settings, 0u);
+    const Geometry opened = window_geometry(settings);
+    EXPECT_GE(opened.width, 640);
+    EXPECT_GE(opened.height, 480);
+    EXPECT_EQ(opened.width * 3, opened.height * 4) << opened.width << " x " << opened.height;
+    EXPECT_LE(opened.height, 600 - 32);
+    EXPECT_GE(opened.x, 0);
+    EXPECT_LE(opened.x + opened.width, 1024);
+
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(display_, settings, &hint));
+    EXPECT_STREQ(hint.res_class, "Keymarch");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* icon = nullptr;
+    XGetWindowProperty(display_, settings, XInternAtom(display_, "_NET_WM_ICON", False), 0, 2,
+                       False, AnyPropertyType, &type, &format, &count, &after, &icon);
+    ASSERT_EQ(count, 2u) << "no icon";
+    EXPECT_EQ(reinterpret_cast<unsigned long*>(icon)[0], 64u);
+    XFree(icon);
+
+    type_into(settings, {"F11"});
+    const Geometry full = wait_for_geometry(settings, [](const Geometry& g) {
+      return g.x == 0 && g.y == 0 && g.width == 1024 && g.height == 600;
+    });
+    EXPECT_EQ(full.width, 1024);
+    EXPECT_EQ(full.height, 600);
+    // An 800 x 600 picture in the middle: cyan at its edges, black beside it.
+    EXPECT_EQ(wait_for_picture(settings,
+                               [](const Picture& shown) {
+                                 return shown.width == 1024 && shown.at(50, 300) == 0 &&
+                                                shown.at(973, 300) == 0 &&
+                                                shown.at(116, 20) == 0x00AAAA &&
+                                                shown.at(907, 20) == 0x00AAAA
+                                            ? ""
+                                            : "bars and picture not where expected";
+                               }),
+              "");
+
+    type_into(settings, {"alt+Return"});
+    const Geometry back = wait_for_geometry(settings, [&](const Geometry& g) {
+      return g.width == opened.width && g.height == opened.height;
+    });
+    EXPECT_EQ(back.width, opened.width);
+    EXPECT_EQ(back.x, opened.x);
+    type_into(settings, {"Down", "y", "F2"});
+    ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
+        << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+  }
+
   testsupport::TempFolder root_folder_;
   fs::path bin_, root_, log_;
   pid_t xvfb_ = 0, program_ = 0;
+  pid_t manager_ = 0;           // the window manager or Wayland compositor
+  bool under_openbox_ = false;  // settings_menu_in_window starts openbox
+  fs::path runtime_;            // the Wayland compositor's XDG_RUNTIME_DIR
   std::string display_name_;
   Display* display_ = nullptr;
 };
 
 TEST_F(WindowEndToEnd, KeysTypedIntoTheWindowsSaveTheFileAndShowTheHeadlessPicture) {
-  // The reference: the same keys from a key script, headless, with a snapshot.
-  fs::path headless = make_folder("headless");
-  fs::path reference = root_ / "reference.png";
-  write_file(root_ / "keys.txt", [&] {
-    std::string script = "<down> Y <f2> <f4> 5 <f2> shot:" + reference.string() + "\n";
-    return Bytes(script.begin(), script.end());
-  }());
-  pid_t headless_run = start(
-      {"./adjust.exe", "S", "tester", "01", "02", "03", "04"},
-      environment_with({{"KEYMARCH_VIDEO", "headless"}, {"KEYMARCH_KEYS", (root_ / "keys.txt")}},
-                       {"KEYMARCH_KEYS_POS", "KEYMARCH_WINDOW"}),
-      headless, log_);
-  int status = 0;
-  ASSERT_TRUE(wait_for(headless_run, &status)) << "the headless run did not end";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
-  ASSERT_EQ(hex(read_file(headless / "adjust.par")), hex(after_paintbrush()))
-      << "the headless run saved something else";
-  testsupport::PngPicture ref;
-  std::string error;
-  ASSERT_TRUE(testsupport::read_png(reference, &ref, &error)) << "snapshot: " << error;
-  ASSERT_EQ(ref.width, 640);
-  ASSERT_EQ(ref.height, 350);
-  // The reference holds the new colour in row 1's "Your choice" swatch.
-  ASSERT_EQ(ref.at(378, 68), 0x55FF55u);
-  std::vector<Sample> samples = uniform_points(ref);
-  std::map<uint32_t, int> colours;
-  for (const Sample& s : samples) ++colours[s.rgb];
-  ASSERT_GE(colours.size(), 8u) << "too few colours to compare";
+  keys_save_the_file_and_show_the_headless_picture();
+}
 
-  // The same keys as real key events into real windows.
-  fs::path folder;
-  Window settings = settings_menu_in_window(&folder);
-  ASSERT_NE(settings, 0u);
-  type_into(settings, {"Down", "Y", "F2"});
-  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
-      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+// The same under openbox, a window manager that frames the window.
+class WindowEndToEndUnderOpenbox : public WindowEndToEnd {
+ protected:
+  void SetUp() override {
+    WindowEndToEnd::SetUp();
+    under_openbox_ = true;
+  }
+};
 
-  type_into(settings, {"F4"});
-  Window paintbrush = drawn_window("Paintbrush Menu");
-  ASSERT_NE(paintbrush, 0u);
-  type_into(paintbrush, {"5", "F2"});
-  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_paintbrush()))
-      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+TEST_F(WindowEndToEndUnderOpenbox, KeysTypedIntoTheWindowsSaveTheFileAndShowTheHeadlessPicture) {
+  keys_save_the_file_and_show_the_headless_picture();
+}
 
-  // The window may still show the pressed F2 key for a moment.
-  const std::string mismatch = wait_for_picture(paintbrush, [&](const Picture& shown) {
-    return first_mismatch(samples, shown, ref.width, ref.height);
-  });
-  EXPECT_EQ(mismatch, "") << "the window differs from the headless snapshot (" << samples.size()
-                          << " sample points)";
-
-  // Closing the window ends the program with status 0, saving nothing more.
-  close_window(paintbrush);
-  ASSERT_TRUE(wait_for(program_, &status)) << "closing the window did not end the program";
-  program_ = 0;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
-  EXPECT_EQ(hex(read_file(folder / "adjust.par")), hex(after_paintbrush()));
+TEST_F(WindowEndToEndUnderOpenbox, WindowFitsASmallScreenAndF11FillsIt) {
+  window_fits_a_small_screen_and_f11_fills_it();
 }
 
 // Keys with Shift, Ctrl and Alt and the keypad, as real key events, give the
@@ -670,59 +986,7 @@ TEST_F(WindowEndToEnd, ModifiedAndKeypadKeysGiveTheConsolesCodes) {
 // window back; neither reaches the program (F11 would be a key it ignores,
 // but the file shows no key went through as another).
 TEST_F(WindowEndToEnd, WindowFitsASmallScreenAndF11FillsIt) {
-  fs::path folder;
-  Window settings = settings_menu_in_window(&folder, "1024x600x24");
-  ASSERT_NE(settings, 0u);
-  const Geometry opened = window_geometry(settings);
-  EXPECT_GE(opened.width, 640);
-  EXPECT_GE(opened.height, 480);
-  EXPECT_EQ(opened.width * 3, opened.height * 4) << opened.width << " x " << opened.height;
-  EXPECT_LE(opened.height, 600 - 32);
-  EXPECT_GE(opened.x, 0);
-  EXPECT_LE(opened.x + opened.width, 1024);
-
-  XClassHint hint{};
-  ASSERT_TRUE(XGetClassHint(display_, settings, &hint));
-  EXPECT_STREQ(hint.res_class, "Keymarch");
-  XFree(hint.res_name);
-  XFree(hint.res_class);
-  Atom type;
-  int format;
-  unsigned long count = 0, after;
-  unsigned char* icon = nullptr;
-  XGetWindowProperty(display_, settings, XInternAtom(display_, "_NET_WM_ICON", False), 0, 2, False,
-                     AnyPropertyType, &type, &format, &count, &after, &icon);
-  ASSERT_EQ(count, 2u) << "no icon";
-  EXPECT_EQ(reinterpret_cast<unsigned long*>(icon)[0], 64u);
-  XFree(icon);
-
-  type_into(settings, {"F11"});
-  const Geometry full = wait_for_geometry(settings, [](const Geometry& g) {
-    return g.x == 0 && g.y == 0 && g.width == 1024 && g.height == 600;
-  });
-  EXPECT_EQ(full.width, 1024);
-  EXPECT_EQ(full.height, 600);
-  // An 800 x 600 picture in the middle: cyan at its edges, black beside it.
-  EXPECT_EQ(wait_for_picture(settings,
-                             [](const Picture& shown) {
-                               return shown.width == 1024 && shown.at(50, 300) == 0 &&
-                                              shown.at(973, 300) == 0 &&
-                                              shown.at(116, 20) == 0x00AAAA &&
-                                              shown.at(907, 20) == 0x00AAAA
-                                          ? ""
-                                          : "bars and picture not where expected";
-                             }),
-            "");
-
-  type_into(settings, {"alt+Return"});
-  const Geometry back = wait_for_geometry(settings, [&](const Geometry& g) {
-    return g.width == opened.width && g.height == opened.height;
-  });
-  EXPECT_EQ(back.width, opened.width);
-  EXPECT_EQ(back.x, opened.x);
-  type_into(settings, {"Down", "y", "F2"});
-  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
-      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+  window_fits_a_small_screen_and_f11_fills_it();
 }
 
 // A size the user gave the window passes to the next program across the
@@ -901,6 +1165,214 @@ TEST_F(WindowEndToEnd, LostDisplayEndsTheProgram) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describe_status(status);
   EXPECT_NE(testsupport::read_text(log_).find("adjust: lost the connection to the display\n"),
             std::string::npos);
+}
+
+// Under a window manager that frames the window (openbox: a title bar and
+// borders), the window stands where it stood, to the pixel and at its size,
+// after twenty hand-overs (F4 once, then F3, which starts the Paintbrush
+// Menu again) and ten restarts that read the state file. The state file
+// holds the frame's corner.
+TEST_F(WindowEndToEnd, PlaceHoldsThroughHandOversAndRestartsUnderAWindowManager) {
+  start_xvfb("1366x768x24");
+  ASSERT_FALSE(HasFatalFailure());
+  start_openbox();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const fs::path folder = make_folder("window");
+  const Strings paintbrush = {"./huepad.exe", "S", "tester", "01", "02", "03", "04"};
+  program_ = start({"./adjust.exe", "S", "tester", "01", "02", "03", "04"}, window_environment(),
+                   folder, log_);
+  Window window = drawn_window("Settings Menu");
+  ASSERT_NE(window, 0u);
+  // Away from where it opened, as a user drags it.
+  const Geometry opened = window_geometry(window);
+  xdotool({"windowmove", std::to_string(window), "101", "5"});
+  const Geometry placed = wait_for_geometry(
+      window, [&](const Geometry& g) { return g.x != opened.x && g.y != opened.y; });
+  ASSERT_NE(placed.x, opened.x) << "the window manager did not move the window";
+  const Geometry frame = frame_geometry(window);
+  ASSERT_LT(frame.y, placed.y) << "no title bar above the window";
+
+  for (int round = 1; round <= 30; ++round) {
+    const bool hand_over = round <= 20;
+    if (hand_over) {
+      type_into(window, {round == 1 ? "F4" : "F3"});
+    } else {
+      close_window(window);
+      int status = 0;
+      ASSERT_TRUE(wait_for(program_, &status)) << "closing the window did not end the program";
+      program_ = start(paintbrush, window_environment(), folder, log_);
+      window = 0;  // gone with its program; the X server may give its id again
+    }
+    window = drawn_window_other_than("Paintbrush Menu", window);
+    ASSERT_NE(window, 0u) << "round " << round;
+    const Geometry now = window_geometry(window);
+    ASSERT_TRUE(now.x == placed.x && now.y == placed.y && now.width == placed.width &&
+                now.height == placed.height)
+        << (hand_over ? "after hand-over " : "after restart ") << round - (hand_over ? 0 : 20)
+        << ": " << describe("the window is", now.x, now.y, now.width, now.height) << ", was "
+        << describe("", placed.x, placed.y, placed.width, placed.height);
+  }
+  close_window(window);
+  int status = 0;
+  ASSERT_TRUE(wait_for(program_, &status));
+  program_ = 0;
+  char line[128];
+  std::snprintf(line, sizeof line, "width=%d height=%d x=%d y=%d fullscreen=no", placed.width,
+                placed.height, frame.x, frame.y);
+  const std::string state = testsupport::read_text(root_ / "state" / "keymarch" / "window");
+  EXPECT_NE(state.find(line), std::string::npos) << state;
+}
+
+// A first window, and a remembered place that no longer fits, open with
+// the whole frame (title bar and borders) inside the work area the window
+// manager gives: the screen less a panel along its top. A remembered size
+// that fits is kept.
+TEST_F(WindowEndToEnd, WindowOpensInsideTheWorkAreaUnderAWindowManager) {
+  start_xvfb("1366x768x24");
+  ASSERT_FALSE(HasFatalFailure());
+  start_openbox();
+  if (IsSkipped() || HasFatalFailure()) return;
+  // A panel 30 pixels high along the top, as a desktop's task bar.
+  const Window root = DefaultRootWindow(display_);
+  const Window panel = XCreateSimpleWindow(display_, root, 0, 0, 1366, 30, 0, 0, 0);
+  Atom dock = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  XChangeProperty(display_, panel, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(&dock), 1);
+  long strut[12] = {0, 0, 30, 0, 0, 0, 0, 0, 0, 1365, 0, 0};
+  XChangeProperty(display_, panel, XInternAtom(display_, "_NET_WM_STRUT_PARTIAL", False),
+                  XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+  XMapWindow(display_, panel);
+  XFlush(display_);
+  std::vector<long> area;
+  auto deadline = ClockType::now() + kPatience;
+  // The first desktop's work area.
+  while (ClockType::now() < deadline && ((area = long_property(root, "_NET_WORKAREA")).resize(4),
+                                         area) != std::vector<long>{0, 30, 1366, 738})
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(area, (std::vector<long>{0, 30, 1366, 738})) << "the panel took no room";
+
+  struct Case {
+    const char* what;
+    const char* state;  // the state file's line, or "" for none
+    int width, height;  // the size it opens at
+  };
+  // The default size on a 1366 x 738 work area: 940 x 705.
+  const Case cases[] = {
+      {"a first window", "", 940, 705},
+      {"a place below the screen's bottom", "width=800 height=600 x=400 y=500 fullscreen=no", 800,
+       600},
+      {"a place left of the screen", "width=800 height=600 x=-300 y=100 fullscreen=no", 800, 600},
+      {"a place on a display that is gone", "width=800 height=600 x=5000 y=90 fullscreen=no", 800,
+       600},
+      {"a size whose frame is taller than the work area",
+       "width=980 height=735 x=0 y=0 fullscreen=no", 940, 705},
+  };
+  const fs::path folder = make_folder("window");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path state = root_ / "state" / "keymarch" / "window";
+    fs::remove(state);
+    if (*c.state != '\0') {
+      fs::create_directories(state.parent_path());
+      const std::string text = std::string(c.state) + "\n";
+      write_file(state, Bytes(text.begin(), text.end()));
+    }
+    program_ = start({"./adjust.exe", "S", "tester", "01", "02", "03", "04"}, window_environment(),
+                     folder, log_);
+    const Window window = drawn_window("Settings Menu");
+    ASSERT_NE(window, 0u);
+    const Geometry own = window_geometry(window), frame = frame_geometry(window);
+    EXPECT_EQ(own.width, c.width);
+    EXPECT_EQ(own.height, c.height);
+    EXPECT_TRUE(frame.x >= 0 && frame.y >= 30 && frame.x + frame.width <= 1366 &&
+                frame.y + frame.height <= 768)
+        << describe("the frame is", frame.x, frame.y, frame.width, frame.height)
+        << ", the work area 1366 x 738 at (0, 30)";
+    EXPECT_LT(frame.y, own.y) << "no title bar above the window";
+    close_window(window);
+    int status = 0;
+    ASSERT_TRUE(wait_for(program_, &status));
+    program_ = 0;
+  }
+}
+
+// Under Wayland (SDL's wayland video driver in weston, at scale 2): the first
+// picture and those after real keys are the headless ones, each pixel of
+// the window's picture a crisp square of 2 x 2 screen pixels; the keys,
+// with modifiers and from the keypad too, save what they save on X11; the
+// hand-over keeps the window's size (the state file gave 640 x 480); F11
+// fills the output with the page and brings the window back.
+TEST_F(WindowEndToEnd, RunsUnderWaylandAtScaleTwo) {
+  fs::path headless = make_folder("headless");
+  const fs::path first = root_ / "first.png", paintbrush = root_ / "paintbrush.png",
+                 after = root_ / "after.png";
+  const std::string script = "shot:" + first.string() +
+                             " <down> Y <f2> <f4> shot:" + paintbrush.string() +
+                             " 5 <f2> shot:" + after.string() + "\n";
+  write_file(root_ / "keys.txt", Bytes(script.begin(), script.end()));
+  pid_t headless_run = start(
+      {"./adjust.exe", "S", "tester", "01", "02", "03", "04"},
+      environment_with({{"KEYMARCH_VIDEO", "headless"}, {"KEYMARCH_KEYS", (root_ / "keys.txt")}},
+                       {"KEYMARCH_KEYS_POS", "KEYMARCH_WINDOW"}),
+      headless, log_);
+  int status = 0;
+  ASSERT_TRUE(wait_for(headless_run, &status)) << "the headless run did not end";
+  std::vector<Sample> samples[3];
+  const fs::path* shots[3] = {&first, &paintbrush, &after};
+  for (int i = 0; i < 3; ++i) {
+    testsupport::PngPicture ref;
+    std::string error;
+    ASSERT_TRUE(testsupport::read_png(*shots[i], &ref, &error)) << "snapshot: " << error;
+    samples[i] = uniform_points(ref);
+  }
+
+  const Window output = start_weston();
+  if (IsSkipped()) return;
+  ASSERT_NE(output, 0u);
+  const fs::path folder = make_folder("window");
+  const fs::path state = root_ / "state" / "keymarch" / "window";
+  fs::create_directories(state.parent_path());
+  // Small enough that weston's placement, which picks a place at random
+  // and leaves the title bar out of its sums, always shows the whole page.
+  const std::string remembered = "width=640 height=480 x=3000 y=20 fullscreen=no\n";
+  write_file(state, Bytes(remembered.begin(), remembered.end()));
+  program_ = start({"./adjust.exe", "S", "tester", "01", "02", "03", "04"}, wayland_environment(),
+                   folder, log_);
+  // Keys go to the Wayland window in front through weston's X window,
+  // under the pointer.
+  auto type = [&](const Strings& keys) {
+    Strings args = {"key", "--delay", "150"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    xdotool(args, &status);
+    EXPECT_EQ(status, 0) << "xdotool key failed";
+  };
+  const Geometry opened = wait_for_page(output, samples[0], 1280);
+  ASSERT_EQ(opened.width, 1280) << "the first picture";
+  // As in ModifiedAndKeypadKeysGiveTheConsolesCodes: the keypad's Down,
+  // Shift+F6 (Y) and F2 save "Blinking for keys" as Yes; n, Shift+F2 and
+  // Alt+F4 neither save nor hand over; F4 does.
+  type({"KP_Down", "shift+F6", "F2"});
+  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_settings()))
+      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+  type({"n", "shift+F2", "alt+F4", "F4"});
+  ASSERT_EQ(wait_for_page(output, samples[1], 1280).width, 1280) << "the Paintbrush Menu";
+  type({"5", "F2"});
+  ASSERT_TRUE(wait_for_file(folder / "adjust.par", after_paintbrush()))
+      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
+  EXPECT_EQ(wait_for_page(output, samples[2], 1280).width, 1280) << "after the keys";
+
+  type({"F11"});
+  const Geometry full = wait_for_page(output, samples[2], 2048);
+  EXPECT_EQ(full.y, 0) << "fullscreen";
+  type({"F11"});
+  EXPECT_EQ(wait_for_page(output, samples[2], 1280).width, 1280) << "back from fullscreen";
+  // The keypad's Down and Ctrl+F4 (colour code A, magenta) for the left
+  // ring finger, then F2.
+  type({"KP_Down", "ctrl+F4", "F2"});
+  Bytes magenta = after_paintbrush();
+  magenta[19] = 5;  // the ring finger's colour, after the little finger's three bytes
+  EXPECT_TRUE(wait_for_file(folder / "adjust.par", magenta))
+      << "adjust.par holds " << hex(read_file(folder / "adjust.par"));
 }
 
 }  // namespace
