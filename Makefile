@@ -151,7 +151,10 @@ windows: deps-run
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target $(WINDOWS_TARGETS)
 
 # The Windows tests under wine64, in a wine prefix kept in the cache (its
-# first start makes it, some 20 s).
+# first start makes it, some 20 s); then the Windows programs against the
+# Linux ones of $(BUILD) (tests/windows/check_programs.sh: the same files
+# and snapshots from the same keys) and the installer's silent install and
+# uninstall.
 # wine comes first, so that the cross build's configuration finds it as
 # the emulator ctest starts the programs through.
 windows-test:
@@ -159,6 +162,11 @@ windows-test:
 	$(MAKE) --no-print-directory windows
 	WINEPREFIX=$(WINDOWS_CACHE)/wine WINEDEBUG=-all \
 	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DKEYMARCH_TESTS=OFF)
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+	WINEPREFIX=$(WINDOWS_CACHE)/wine tests/windows/check_programs.sh $(WINDOWS_BUILD)/bin $(BUILD) \
+	  "$$(ls -t $(WINDOWS_BUILD)/keymarch-adjust-*-setup.exe | head -n 1)"
 
 # Layout by .clang-format, over every C++ file git tracks. `make format`
 # rewrites them in place; `make format-check` only lists what it would
