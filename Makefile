@@ -20,14 +20,18 @@ PROGRAMS := adjust huepad adjpar standin
 # `make windows` only: Debian's mingw-w64 cross compiler and zlib for it;
 # dpkg-dev unpacks the Debian source packages tools/windows/build-deps.sh
 # cross-builds SDL2, libpng and LittleCMS from; GoogleTest's sources
-# (libgtest-dev) are built for Windows too. `make windows-test` runs the
+# (libgtest-dev) are built for Windows too; makensis (nsis) makes the
+# installer, with the manual pages rendered as text by man and col
+# (bsdextrautils). `make windows-test` runs the
 # Windows tests under wine.
-WINDOWS_PACKAGES      := g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev libgtest-dev
+WINDOWS_PACKAGES      := g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev libgtest-dev \
+                         nsis man-db bsdextrautils
 WINDOWS_TEST_PACKAGES := wine64
 WINDOWS_BUILD         ?= build-windows
-# What builds for Windows so far (README, section Windows): the file and
-# platform libraries and their Windows tests. The programs wait for record/.
-WINDOWS_TARGETS       := keymarch_files keymarch_platform windows_tests
+# What builds for Windows (README, section Windows): the four programs
+# (the stand-in also as menu.exe and screen.exe), the installer and the
+# Windows tests.
+WINDOWS_TARGETS       := adjust huepad adjpar standin windows_installer windows_tests
 WINDOWS_CACHE         ?= $(or $(KEYMARCH_WINDOWS_CACHE),$(or $(XDG_CACHE_HOME),$(HOME)/.cache)/keymarch-windows)
 
 .PHONY: all deps deps-run build build-asan test run bench fuzz golden package clean format \
@@ -147,7 +151,10 @@ windows: deps-run
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target $(WINDOWS_TARGETS)
 
 # The Windows tests under wine64, in a wine prefix kept in the cache (its
-# first start makes it, some 20 s).
+# first start makes it, some 20 s); then the Windows programs against the
+# Linux ones of $(BUILD) (tests/windows/check_programs.sh: the same files
+# and snapshots from the same keys) and the installer's silent install and
+# uninstall.
 # wine comes first, so that the cross build's configuration finds it as
 # the emulator ctest starts the programs through.
 windows-test:
@@ -155,6 +162,11 @@ windows-test:
 	$(MAKE) --no-print-directory windows
 	WINEPREFIX=$(WINDOWS_CACHE)/wine WINEDEBUG=-all \
 	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DKEYMARCH_TESTS=OFF)
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+	WINEPREFIX=$(WINDOWS_CACHE)/wine tests/windows/check_programs.sh $(WINDOWS_BUILD)/bin $(BUILD) \
+	  "$$(ls -t $(WINDOWS_BUILD)/keymarch-adjust-*-setup.exe | head -n 1)"
 
 # Layout by .clang-format, over every C++ file git tracks. `make format`
 # rewrites them in place; `make format-check` only lists what it would

@@ -10,9 +10,6 @@
 // when an existing file is to be replaced.
 #include "adjpar/adjpar.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +18,9 @@
 #include "adjpar/defaults.h"
 #include "adjpar/set_command.h"
 #include "adjpar/shared.h"
+#include "adjpar/system.h"
 #include "files/names.h"
+#include "files/read.h"
 #include "files/write.h"
 #include "kit/about.h"
 #include "record/fields.h"
@@ -46,8 +45,7 @@ bool create_new(const FileOperand& operand, const adjust_rec& rec, std::string* 
     *error = "can't create " + quoted(path) + ": " + reason;
     return false;
   }
-  struct stat st;
-  if (fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (something_at(place)) {
     std::string why;
     if (could_replace(place, &why)) {
       *error = quoted(path) + " already exists; 'adjpar new --force " + operand_words(operand) +
@@ -78,8 +76,7 @@ int new_command(const std::vector<std::string>& args, std::string* out, std::str
       return 1;
     }
   }
-  struct stat before;
-  const bool existed = lstat(path.c_str(), &before) == 0;
+  const bool existed = something_at_path(path);
   std::vector<std::string> warnings;
   const Defaults defaults = find_defaults(&warnings, operand.scope ? path : std::string());
   for (const std::string& warning : warnings) *err += "adjpar: " + warning + "\n";
@@ -93,10 +90,8 @@ int new_command(const std::vector<std::string>& args, std::string* out, std::str
   }
   // Every learner reads the system's defaults, whatever the writer's umask.
   if (operand.scope == DefaultsScope::system && !existed) {
-    OwnedFd made(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!made.valid() || fchmod(made.get(), 0644) != 0) {
-      *err += "adjpar: can't make " + quoted(path) +
-              " readable by everyone: " + std::strerror(errno) + "\n";
+    if (!make_readable_by_everyone(path, &error)) {
+      *err += "adjpar: can't make " + quoted(path) + " readable by everyone: " + error + "\n";
       return 1;
     }
   }

@@ -3,13 +3,12 @@
 // only when adjpar check would find nothing in it.
 #include "adjpar/defaults.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "adjpar/adjpar.h"
+#include "adjpar/system.h"
 #include "files/names.h"
 
 namespace {
@@ -115,16 +114,8 @@ bool make_folders_above(const std::string& path, mode_t mode, std::string* why) 
   const std::string folder = path.substr(0, last);
   for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
     const std::string step = folder.substr(0, at);
-    if (mkdir(step.c_str(), mode) == 0) {
-      // mkdir takes the umask off; a folder others must read gets its mode.
-      if (chmod(step.c_str(), mode) != 0) {
-        *why = "can't set the mode of " + quoted(step) + ": " + std::strerror(errno);
-        return false;
-      }
-    } else if (errno != EEXIST) {
-      *why = "can't make the folder " + quoted(step) + ": " + std::strerror(errno);
-      return false;
-    }
+    bool existed = false;
+    if (!make_folder(step, mode, &existed, why)) return false;
     if (at == std::string::npos) return true;
   }
 }

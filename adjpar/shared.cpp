@@ -4,10 +4,6 @@
 // two programs see.
 #include "adjpar/shared.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +12,7 @@
 #include "adjpar/adjpar.h"
 #include "adjpar/defaults.h"
 #include "files/names.h"
+#include "files/read.h"
 #include "files/write.h"
 #include "record/colour_codes.h"
 
@@ -23,7 +20,7 @@ namespace {
 
 // How much of a file is read at a time, and at most.
 constexpr std::size_t kReadChunkBytes = 64 << 10;
-constexpr off_t kReadPrefixBytes = 1 << 20;
+constexpr std::uint64_t kReadPrefixBytes = 1 << 20;
 
 const char* const kColourNames[16] = {"black",     "blue",          "green",       "cyan",
                                       "red",       "magenta",       "brown",       "light grey",
@@ -64,11 +61,11 @@ ReadResult read_file(const std::string& path) {
     return fail("can't open", reason, error_number);
   // Without O_NONBLOCK a pipe would hang the tool; only a regular file is
   // a settings file to report on.
-  OwnedFd fd(openat(place.folder.get(), place.name.c_str(),
-                    O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  struct stat st;
-  if (!fd.valid() || fstat(fd.get(), &st) != 0) {
-    const int error = errno;
+  FileToRead opened;
+  int error = 0;
+  std::string kind;
+  const Opened how = open_to_read(place, &opened, &error, &kind);
+  if (how == Opened::failed) {
     // Its folder is there, so the file can be made; say how, as the
     // programs do.
     return fail(
@@ -76,9 +73,8 @@ ReadResult read_file(const std::string& path) {
         std::string(std::strerror(error)) + (error == ENOENT ? " (adjpar new makes one)" : ""),
         error);
   }
-  if (!S_ISREG(st.st_mode))
-    return fail("can't read",
-                std::string("it is ") + file_kind(st.st_mode) + ", not a regular file", 0);
+  if (how == Opened::not_regular)
+    return fail("can't read", "it is " + kind + ", not a regular file", 0);
   // Read up to the byte 0x1A that ends the data, or a bounded prefix when
   // there is none early: the record and what follows it are known within
   // the first 108 bytes, and a huge (or sparse) file would otherwise take
@@ -87,25 +83,22 @@ ReadResult read_file(const std::string& path) {
   // save (which drops it): a 0x1A out there is not looked for.
   RecordScanner scanner;
   std::vector<uint8_t> chunk(kReadChunkBytes);
-  off_t offset = 0;
+  std::uint64_t offset = 0;
   while (!scanner.data_ended() && offset < kReadPrefixBytes) {
-    ssize_t n = pread(fd.get(), chunk.data(), chunk.size(), offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail("can't read", std::strerror(errno), errno);
-    }
+    const long long n = read_at(opened, chunk.data(), chunk.size(), offset, &error);
+    if (n < 0) return fail("can't read", std::strerror(error), error);
     if (n == 0) break;
     offset += n;
     scanner.feed(chunk.data(), static_cast<std::size_t>(n));
   }
   result.layout = scanner.finish();
   if (!scanner.data_ended() && result.layout.decoded.data_bytes == kRecordBytes &&
-      st.st_size > offset) {
-    const std::size_t unread = static_cast<std::size_t>(st.st_size - offset);
+      opened.size > offset) {
+    const std::size_t unread = static_cast<std::size_t>(opened.size - offset);
     result.layout.past_record += unread;
     result.layout.decoded.trailing = true;
   }
-  result.file_bytes = std::max(static_cast<std::size_t>(st.st_size), result.layout.file_bytes);
+  result.file_bytes = std::max(static_cast<std::size_t>(opened.size), result.layout.file_bytes);
   result.ok = true;
   return result;
 }

@@ -8,7 +8,7 @@
 // it) is known.
 //
 // Saving goes in named steps (save_record): find the file the load found
-// again, open what is at its name and take its advisory lock (flock),
+// again, open what is at its name and take its advisory lock (files/lock.h),
 // starting over when another save replaced the file meanwhile, read the
 // record the file holds at that moment, put the caller's fields into it and
 // hand the encoded result to the file writer, which replaces the file in one
@@ -19,20 +19,19 @@
 // those of the caller's record.
 #include "record/record.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <cassert>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <thread>
 
+#include "files/lock.h"
 #include "files/names.h"
+#include "files/read.h"
 #include "files/write.h"
 #include "record/fields.h"
+#include "record/file_access.h"
 
 const char kParamFile[] = "adjust.par";
 
@@ -64,33 +63,27 @@ enum class Locking { locked, timed_out, given_up, failed };
 
 Locking lock_exclusive(int fd, LockWait* wait, int* err) {
   for (;;) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Locking::locked;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) {
-      *err = errno;
-      return Locking::failed;
+    switch (try_lock_exclusive(fd, err)) {
+      case LockTry::locked: return Locking::locked;
+      case LockTry::failed: return Locking::failed;
+      case LockTry::busy: break;
     }
     if (wait->left_ms <= 0) return Locking::timed_out;
     if (wait->keep_waiting && !wait->keep_waiting()) return Locking::given_up;
-    struct timespec pause {
-      0, kLockPollMs * 1000000L
-    };
-    nanosleep(&pause, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLockPollMs));
     wait->left_ms -= kLockPollMs;
   }
 }
 
-// Reads the record from an open file as a load does; false on a read error.
-bool read_record_from(int fd, adjust_rec* rec) {
+// Reads the record from an open file as a load does; false on a read
+// error, with its errno value in *err.
+bool read_record_from(const FileToRead& file, adjust_rec* rec, int* err) {
   RecordScanner scanner;
   uint8_t chunk[512];
-  off_t offset = 0;
+  std::uint64_t offset = 0;
   while (!scanner.known()) {
-    ssize_t n = pread(fd, chunk, sizeof chunk, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    const long long n = read_at(file, chunk, sizeof chunk, offset, err);
+    if (n < 0) return false;
     if (n == 0) break;
     offset += n;
     scanner.feed(chunk, static_cast<std::size_t>(n));
@@ -138,22 +131,13 @@ bool find_file_again(RecordFile* file, std::string* error) {
 
 // The file at the name when a try begins, open to be locked and read.
 struct CurrentFile {
-  OwnedFd fd;
-  struct stat st {};
+  FileToRead file;
   bool readable = false;  // else open for writing only: the user may not read it
 };
 
 // 2a. Opens the regular file at the name; false when there is none to lock.
 bool open_current(const FilePlace& place, CurrentFile* current) {
-  const int folder = place.folder.get();
-  current->fd =
-      OwnedFd(openat(folder, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  current->readable = current->fd.valid();
-  if (!current->fd.valid() && errno == EACCES)
-    current->fd =
-        OwnedFd(openat(folder, place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  return current->fd.valid() && fstat(current->fd.get(), &current->st) == 0 &&
-         S_ISREG(current->st.st_mode);
+  return open_for_save(place, &current->file, &current->readable);
 }
 
 // 2b. Takes the file's lock, waiting for another save. *locked is false
@@ -162,7 +146,7 @@ bool open_current(const FilePlace& place, CurrentFile* current) {
 bool take_lock(const FilePlace& place, const CurrentFile& current, LockWait* wait, bool* locked,
                std::string* error) {
   int err = 0;
-  switch (lock_exclusive(current.fd.get(), wait, &err)) {
+  switch (lock_exclusive(current.file.fd.get(), wait, &err)) {
     case Locking::locked: *locked = true; return true;
     case Locking::timed_out: *locked = false; return true;
     case Locking::given_up:
@@ -176,15 +160,14 @@ bool take_lock(const FilePlace& place, const CurrentFile& current, LockWait* wai
 // 2c. Whether the name still leads to the file opened. A save that replaced
 // the file while this one waited has left the lock on the old file.
 bool still_at_name(const FilePlace& place, const CurrentFile& current) {
-  struct stat now;
-  return fstatat(place.folder.get(), place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-         now.st_dev == current.st.st_dev && now.st_ino == current.st.st_ino;
+  return still_at_name(place, current.file.identity);
 }
 
 // 3. The record the file holds now; `fallback` where it cannot be read.
 adjust_rec read_current(const CurrentFile& current, const adjust_rec& fallback) {
   adjust_rec held = fallback;
-  if (current.readable && !read_record_from(current.fd.get(), &held)) held = fallback;
+  int err = 0;
+  if (current.readable && !read_record_from(current.file, &held, &err)) held = fallback;
   return held;
 }
 
@@ -198,7 +181,7 @@ enum class Written { done, failed, replaced_meanwhile };
 Written write_merged(const FilePlace& place, const CurrentFile& current, bool locked,
                      const adjust_rec& merged, std::string* error) {
   WriteOptions options;
-  options.expected = FileIdentity{current.st.st_dev, current.st.st_ino};
+  options.expected = current.file.identity;
   if (write_file_at(place, encode_record(merged), options, error)) return Written::done;
   return locked || still_at_name(place, current) ? Written::failed : Written::replaced_meanwhile;
 }
@@ -330,18 +313,10 @@ bool load_record(const char* path, adjust_rec* rec, RecordFile* file) {
   std::string reason;
   int err = 0;
   if (!locate_file(path, &file->place, &reason, &err)) return fail(err, reason);
-  // Without O_NONBLOCK a pipe named adjust.par would hang the start before
-  // the window could even be closed; a pipe or socket is no settings file.
-  OwnedFd fd(openat(file->place.folder.get(), file->place.name.c_str(),
-                    O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-  if (!fd.valid()) return fail(errno);
-  struct stat st;
-  if (fstat(fd.get(), &st) != 0) return fail(errno);
-  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
-    return fail(EINVAL, S_ISFIFO(st.st_mode) ? "a pipe is not a settings file"
-                                             : "a socket is not a settings file");
-  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
-  if (!read_record_from(fd.get(), rec)) return fail(errno);
+  reason.clear();
+  FileToRead opened;
+  if (!open_for_load(file->place, &opened, &err, &reason)) return fail(err, reason);
+  if (!read_record_from(opened, rec, &err)) return fail(err);
   file->baseline = *rec;
   return true;
 }

@@ -129,8 +129,9 @@ std::string load_failure_message(const RecordFile& file);
 // 1. The file is the one the load found. Where its name was a symbolic link
 //    then, the link must still lead there; a link that appeared since, or
 //    that now leads elsewhere, is not followed and the save fails.
-// 2. The file's advisory lock (flock) is taken, waiting up to 10 s for
-//    another save; if that save replaced the file meanwhile, the save
+// 2. The file's advisory lock (files/lock.h: flock, on Windows LockFileEx)
+//    is taken, waiting up to 10 s for another save; if that save replaced
+//    the file meanwhile, the save
 //    starts over on the new file. While it waits, keep_waiting (when given)
 //    is asked between tries, so a program can keep its window responsive;
 //    false gives the save up, leaving the file as it was.
