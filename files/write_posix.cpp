@@ -8,8 +8,6 @@
 // cut, flush, and put the old bytes back on failure. Each step is a function
 // of its own, named for what it does to the file rather than for the calls
 // that do it here.
-#include "files/write.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/random.h>
@@ -29,6 +27,7 @@
 #include <vector>
 
 #include "files/names.h"
+#include "files/write.h"
 
 OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
   if (this != &other) {
