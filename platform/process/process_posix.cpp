@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/keys/keyboard.h"
+#include "platform/process/next_environment.h"
 #include "platform/process/process.h"
 #include "platform/session.h"
 
@@ -21,49 +22,6 @@ namespace {
 ExecHook& installed_hook() {
   static ExecHook hook;
   return hook;
-}
-
-// Sets an environment variable for the next program and puts the old value
-// back when the hand-over returns (it failed, or a test hook ran).
-class VariableForNext {
- public:
-  VariableForNext(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (!value) return;
-    if (const char* old = std::getenv(name)) previous_ = old;
-    setenv(name, value->c_str(), 1);
-    set_ = true;
-  }
-  ~VariableForNext() {
-    if (!set_) return;
-    if (previous_)
-      setenv(name_, previous_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  VariableForNext(const VariableForNext&) = delete;
-  VariableForNext& operator=(const VariableForNext&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-  bool set_ = false;
-};
-
-// The key script's position for the next program, when one is played.
-std::optional<std::string> script_position_for_next() {
-  const long position = script_resume_position();
-  if (position < 0) return std::nullopt;
-  return std::to_string(position);
-}
-
-// The window's placement for the next program, which opens its window
-// there; none without a window.
-std::optional<std::string> placement_for_next() {
-  const std::optional<WindowPlacement> placement = window_placement();
-  if (!placement) return std::nullopt;
-  std::string line = format_window_placement(*placement);
-  line.pop_back();  // the newline
-  return line;
 }
 
 }  // namespace
@@ -86,8 +44,7 @@ int check_startable(const char* file) {
 
 int replace_process(const char* file, const std::vector<std::string>& argv, bool hand_on) {
   assert(file != nullptr && *file != '\0');
-  VariableForNext position("KEYMARCH_KEYS_POS", script_position_for_next());
-  VariableForNext placement(kWindowPlacementVariable, placement_for_next());
+  EnvironmentForNext next_environment;
   if (installed_hook()) return installed_hook()(file, argv);
 
   std::vector<char*> arguments;

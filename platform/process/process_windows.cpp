@@ -24,6 +24,7 @@
 #include "platform/keys/keyboard.h"
 #include "platform/process/command_line.h"
 #include "platform/process/environment.h"
+#include "platform/process/next_environment.h"
 #include "platform/process/process.h"
 #include "platform/session.h"
 #include "platform/window/window_state.h"
@@ -33,45 +34,6 @@ namespace {
 ExecHook& installed_hook() {
   static ExecHook hook;
   return hook;
-}
-
-// Sets an environment variable for the next program and puts the old value
-// back when the hand-over returns (it failed, or a test hook ran).
-class VariableForNext {
- public:
-  VariableForNext(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (!value) return;
-    if (const char* old = std::getenv(name)) previous_ = old;
-    set_ = set_environment(name, value->c_str());
-  }
-  ~VariableForNext() {
-    if (!set_) return;
-    if (previous_)
-      set_environment(name_, previous_->c_str());
-    else
-      unset_environment(name_);
-  }
-  VariableForNext(const VariableForNext&) = delete;
-  VariableForNext& operator=(const VariableForNext&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-  bool set_ = false;
-};
-
-std::optional<std::string> script_position_for_next() {
-  const long position = script_resume_position();
-  if (position < 0) return std::nullopt;
-  return std::to_string(position);
-}
-
-std::optional<std::string> placement_for_next() {
-  const std::optional<WindowPlacement> placement = window_placement();
-  if (!placement) return std::nullopt;
-  std::string line = format_window_placement(*placement);
-  line.pop_back();  // the newline
-  return line;
 }
 
 // ./file as the wide path CreateProcessW takes; nullopt when the name is no
@@ -119,8 +81,7 @@ int check_startable(const char* file) {
 
 int replace_process(const char* file, const std::vector<std::string>& argv, bool hand_on) {
   assert(file != nullptr && *file != '\0' && !argv.empty());
-  VariableForNext position("KEYMARCH_KEYS_POS", script_position_for_next());
-  VariableForNext placement(kWindowPlacementVariable, placement_for_next());
+  EnvironmentForNext next_environment;
   if (installed_hook()) return installed_hook()(file, argv);
 
   const std::optional<std::wstring> path = program_path(file);
