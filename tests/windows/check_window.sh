@@ -11,8 +11,12 @@
 #   tests/windows/check_window.sh WINDOWS_BIN LINUX_BUILD
 #
 # WINDOWS_BIN holds adjust.exe, huepad.exe, menu.exe and screen.exe;
-# LINUX_BUILD is a Linux build tree. wine64 runs in $WINEPREFIX (as for
-# check_programs.sh). Nothing is timed: the script waits for the snapshot
+# LINUX_BUILD is a Linux build tree. wine64 runs in a prefix of its own,
+# $WINEPREFIX-window (WINEPREFIX as for check_programs.sh; made at the
+# first run, some 20 s): wine keeps the display's size in the prefix's
+# server, and a server that other runs started without this display would
+# give the window another screen. Runs of this script in that prefix take
+# turns (wineserver -w). Nothing is timed: the script waits for the snapshot
 # and for the picture, bounded only against hanging. Exit status: 0 the
 # checks passed, 1 one failed (each failure says which), 2 a usage error or
 # a missing tool.
@@ -27,9 +31,10 @@ linux_build=$(cd "$2" && pwd) || exit 2
 here=$(cd "$(dirname "$0")/../.." && pwd)
 
 cache=${KEYMARCH_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/keymarch-windows}
-export WINEPREFIX="${WINEPREFIX:-$cache/wine}" WINEDEBUG=-all
+export WINEPREFIX="${WINEPREFIX:-$cache/wine}-window" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 [ -x "$wine" ] || { echo "$0: wine64 is not installed" >&2; exit 2; }
+wineserver=$(command -v wineserver64 || command -v wineserver || echo /usr/lib/wine/wineserver64)
 for tool in Xvfb xwd /usr/bin/python3; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is not installed" >&2; exit 2; }
 done
@@ -38,6 +43,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/keymarch-wine-window.XXXXXX") || exit 2
 xvfb_pid='' wine_pid=''
 cleanup() {
   [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null && wait "$wine_pid" 2>/dev/null
+  # The prefix's server (and its desktop process) end before the display.
+  [ -n "$wine_pid" ] && "$wineserver" -w
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -49,13 +56,14 @@ fail() {
   failed=1
 }
 
-# Waits up to about 120 s (a bound against hanging, not a measure) for the
-# command to succeed.
+# wait_until TRIES COMMAND...: tries the command until it succeeds, at
+# most TRIES times 0.2 s apart (a bound against hanging, not a measure).
 wait_until() {
-  tries=0
+  tries=0 most=$1
+  shift
   until "$@"; do
     tries=$((tries + 1))
-    [ $tries -lt 600 ] || return 1
+    [ $tries -lt "$most" ] || return 1
     sleep 0.2
   done
 }
@@ -79,8 +87,9 @@ printf '%s\n' 'shot:first.png <down> <down> <down> shot:hands.png' >"$lin/k.keys
 display_file="$work/display"
 Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$display_file" 2>"$work/xvfb.err" &
 xvfb_pid=$!
-wait_until grep -q '[0-9]' "$display_file" || { fail "Xvfb did not start"; exit 1; }
+wait_until 600 grep -qs '[0-9]' "$display_file" || { fail "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n 1 "$display_file")"
+"$wineserver" -w
 
 # The window stays on the page for 10 minutes after the snapshot, far
 # longer than the checks; the script then ends it.
@@ -90,7 +99,7 @@ printf '%s\n' '<down> <down> <down> shot:hands.png wait:600000' >"$win/k.keys"
   exec "$wine" ./adjust.exe S learner 01 02 03 04 </dev/null >"$work/win.out" 2>&1) &
 wine_pid=$!
 
-if ! wait_until test -s "$win/hands.png"; then
+if ! wait_until 1500 test -s "$win/hands.png"; then
   cat "$work/win.out" >&2
   fail "no snapshot from the window"
   exit 1
@@ -104,7 +113,7 @@ shows() {
   xwd -root -silent >"$work/screen.xwd" 2>/dev/null &&
     /usr/bin/python3 "$compare" "$1" "$work/screen.xwd" >"$work/compare.out" 2>&1
 }
-if ! wait_until shows "$lin/hands.png"; then
+if ! wait_until 100 shows "$lin/hands.png"; then
   fail "the screen does not show the Linux page: $(cat "$work/compare.out")"
 fi
 if shows "$lin/first.png"; then
