@@ -66,12 +66,15 @@ build-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The layout check and the short fuzz run come first, so that the test
-# runners' summaries close the output.
+# runners' summaries close the output; the Windows build and its tests
+# under wine last (windows-test; on a fresh machine its first run
+# cross-builds SDL2, libpng and LittleCMS, once).
 test: build build-asan
 	$(MAKE) --no-print-directory format-check
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory windows-test
 
 # Accepts the screens the programs draw now as the kept pictures
 # (tests/golden/*.png and the README's pictures in docs/), then checks them
