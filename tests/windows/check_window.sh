@@ -35,6 +35,7 @@ export WINEPREFIX="${WINEPREFIX:-$cache/wine}-window" WINEDEBUG=-all WINEDLLOVER
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 [ -x "$wine" ] || { echo "$0: wine64 is not installed" >&2; exit 2; }
 wineserver=$(command -v wineserver64 || command -v wineserver || echo /usr/lib/wine/wineserver64)
+[ -x "$wineserver" ] || { echo "$0: wineserver is not installed" >&2; exit 2; }
 for tool in Xvfb xwd /usr/bin/python3; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is not installed" >&2; exit 2; }
 done
@@ -88,7 +89,8 @@ display_file="$work/display"
 Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$display_file" 2>"$work/xvfb.err" &
 xvfb_pid=$!
 wait_until 600 grep -qs '[0-9]' "$display_file" || { fail "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n 1 "$display_file")"
+DISPLAY=":$(head -n 1 "$display_file")"
+export DISPLAY
 "$wineserver" -w
 
 # The window stays on the page for 10 minutes after the snapshot, far
