@@ -101,11 +101,16 @@ def main():
     if len(sys.argv) != 3:
         print("usage: compare_screen.py SNAPSHOT.png SCREEN.xwd", file=sys.stderr)
         return 2
+    path = sys.argv[1]
     try:
-        page_width, page_height, page = read_png(sys.argv[1])
-        width, height, screen = read_xwd(sys.argv[2])
-    except (OSError, ValueError, struct.error, zlib.error) as error:
-        print(f"compare_screen.py: {error}", file=sys.stderr)
+        page_width, page_height, page = read_png(path)
+        path = sys.argv[2]
+        width, height, screen = read_xwd(path)
+    except OSError as error:
+        print(f"compare_screen.py: can't read '{path}': {error.strerror}", file=sys.stderr)
+        return 2
+    except (ValueError, struct.error, zlib.error) as error:
+        print(f"compare_screen.py: '{path}': {error}", file=sys.stderr)
         return 2
     radius, compared = 2, 0
     for y in range(radius, page_height - radius):
