@@ -23,10 +23,11 @@ PROGRAMS := adjust huepad adjpar standin
 # (libgtest-dev) are built for Windows too; makensis (nsis) makes the
 # installer, with the manual pages rendered as text by man and col
 # (bsdextrautils). `make windows-test` runs the
-# Windows tests under wine.
+# Windows tests under wine, and one window run on a virtual X display
+# (Xvfb), captured with xwd (x11-apps) and compared by a Python script.
 WINDOWS_PACKAGES      := g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev libgtest-dev \
                          nsis man-db bsdextrautils
-WINDOWS_TEST_PACKAGES := wine64
+WINDOWS_TEST_PACKAGES := wine64 xvfb x11-apps python3
 WINDOWS_BUILD         ?= build-windows
 # What builds for Windows (README, section Windows): the four programs
 # (the stand-in also as menu.exe and screen.exe), the installer and the
@@ -65,12 +66,15 @@ build-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The layout check and the short fuzz run come first, so that the test
-# runners' summaries close the output.
+# runners' summaries close the output; the Windows build and its tests
+# under wine last (windows-test; on a fresh machine its first run
+# cross-builds SDL2, libpng and LittleCMS, once).
 test: build build-asan
 	$(MAKE) --no-print-directory format-check
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory windows-test
 
 # Accepts the screens the programs draw now as the kept pictures
 # (tests/golden/*.png and the README's pictures in docs/), then checks them
@@ -154,7 +158,9 @@ windows: deps-run
 # first start makes it, some 20 s); then the Windows programs against the
 # Linux ones of $(BUILD) (tests/windows/check_programs.sh: the same files
 # and snapshots from the same keys) and the installer's silent install and
-# uninstall.
+# uninstall; last, adjust.exe in a real window under wine on a virtual X
+# display, its screen against the Linux headless page
+# (tests/windows/check_window.sh).
 # wine comes first, so that the cross build's configuration finds it as
 # the emulator ctest starts the programs through.
 windows-test:
@@ -167,6 +173,7 @@ windows-test:
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 	WINEPREFIX=$(WINDOWS_CACHE)/wine tests/windows/check_programs.sh $(WINDOWS_BUILD)/bin $(BUILD) \
 	  "$$(ls -t $(WINDOWS_BUILD)/keymarch-adjust-*-setup.exe | head -n 1)"
+	WINEPREFIX=$(WINDOWS_CACHE)/wine tests/windows/check_window.sh $(WINDOWS_BUILD)/bin $(BUILD)
 
 # Layout by .clang-format, over every C++ file git tracks. `make format`
 # rewrites them in place; `make format-check` only lists what it would
