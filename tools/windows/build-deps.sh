@@ -7,8 +7,8 @@
 # The sources come only from the Debian archive, through a private apt
 # source list under the cache (the system's lists stay untouched), at the
 # pinned versions below. Each library is installed into a folder of its own
-# keyed by its version, so only the first build pays (SDL2 takes about a
-# quarter of an hour on a busy 2-core machine); a version change builds anew.
+# keyed by its version, so only the first build pays (all three took 1.5 min
+# on a quiet 2-core machine, most of it SDL2); a version change builds anew.
 #
 # Usage: tools/windows/build-deps.sh [--print-prefixes]
 #   Without arguments: builds what is missing and prints the prefixes, one a
