@@ -494,9 +494,12 @@ class WindowEndToEnd : public ::testing::Test {
       ADD_FAILURE() << "weston's window did not appear";
       return 0;
     }
-    // The desktop shell has drawn its (black) background.
+    // The desktop shell has drawn its (black) background. Judged away from
+    // every place weston's pointer may stand before it is parked: the
+    // middle, where the X pointer enters the output, the corners, and
+    // weston's own starting place near the top-left.
     const std::string wrong = wait_for_picture(output, [](const Picture& shown) {
-      return shown.width == 2048 && shown.at(1024, 768) == 0 && shown.at(10, 10) == 0
+      return shown.width == 2048 && shown.at(1536, 384) == 0 && shown.at(512, 1152) == 0
                  ? ""
                  : "no desktop";
     });
